@@ -1,0 +1,87 @@
+// ExperienceRegistry: the runtime record of every experience met in this session. It decides
+// whether an experience may still complete (invalidation, expiry, count limits) and which actions
+// an event produces.
+#ifndef EXPERIMENTATION_ENGINE_EXPERIENCE_REGISTRY_H
+#define EXPERIMENTATION_ENGINE_EXPERIENCE_REGISTRY_H
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/clock.h"
+#include "serialize/json_value.h"
+
+namespace experimentation {
+
+using ordwin::serialize::JsonObject;
+using ordwin::serialize::JsonValue;
+
+struct ExperienceLimits {
+    std::int32_t TotalSessionsCount = 0;  // -1: no limit
+    std::int32_t PerSessionCount = 0;     // -1: no limit
+    std::string Expiry;                   // "%Y-%m-%dT%H:%M:%S" in UTC; empty or malformed: none
+};
+
+struct ExperienceCounters {
+    bool Invalidated = false;
+    std::int32_t ExpSessionCount = 0;  // sessions with at least one completion; persisted
+    std::int32_t InSessionCount = 0;   // completions in this session
+    bool TotalLimitChecked = false;    // TotalSessionsCount tested, and passed, in this session
+};
+
+struct EventActionMaps {
+    JsonObject AG;              // action name -> action
+    JsonObject EventActionMap;  // event name -> array of action names
+};
+
+struct ExperienceRecord {
+    EventActionMaps maps;
+    ExperienceCounters counters;
+    ExperienceLimits limits;
+};
+
+class ExperienceRegistry {
+public:
+    explicit ExperienceRegistry(bool enforceCountLimits, Clock clock = SystemClockNow);
+
+    // Every operation but GetEventActionMaps and Find first creates the default record (empty
+    // maps, counters 0, both limits 0, no expiry) for an smid that has none.
+    void SetLimits(const std::string& smid, const ExperienceLimits& limits);
+    void SetCounters(const std::string& smid, const ExperienceCounters& counters);
+    void SetEventActionMaps(const std::string& smid, const EventActionMaps& maps);
+    // 0 and copies of both maps when the record exists; 1, out untouched, nothing created.
+    int GetEventActionMaps(const std::string& smid, EventActionMaps& out) const;
+    std::int32_t GetInSessionCount(const std::string& smid);
+    std::int32_t GetExpSessionCount(const std::string& smid);
+    // One completion: the first of the session also counts a session.
+    void IncrementCounts(const std::string& smid);
+    void InvalidateInSession(const std::string& smid);
+    // Whether the current UTC time has reached the ten-second interval holding Expiry.
+    bool IsExpired(const std::string& smid);
+    // The count check; may set Invalidated or TotalLimitChecked.
+    bool IsCountLimitReached(const std::string& smid);
+    // Not invalidated, not expired, no count limit reached (in that order).
+    bool IsValid(const std::string& smid);
+    // actions is emptied, then receives copies of the event's actions in order; a name that AG
+    // lacks gives a Null. Throws MismatchedType when the event's entry is not an array of strings.
+    // Never changes the stored maps.
+    void ProcessEvent(const std::string& smid, const std::string& event, std::vector<JsonValue>& actions);
+
+    // Read-only views, for diagnostics; nothing is created.
+    const ExperienceRecord* Find(const std::string& smid) const;
+    bool EnforceCountLimits() const { return enforceCountLimits_; }
+    // Whether expiry is well formed and the current time has reached it; changes nothing.
+    bool HasExpired(const std::string& expiry) const;
+
+private:
+    ExperienceRecord& Record(const std::string& smid);
+
+    std::map<std::string, ExperienceRecord> records_;
+    bool enforceCountLimits_;
+    Clock clock_;
+};
+
+}  // namespace experimentation
+
+#endif  // EXPERIMENTATION_ENGINE_EXPERIENCE_REGISTRY_H

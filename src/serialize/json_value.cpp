@@ -1,0 +1,239 @@
+#include "serialize/json_value.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace experimentation {
+namespace ordwin {
+
+Exception::~Exception() = default;
+
+namespace serialize {
+
+MismatchedType::~MismatchedType() = default;
+
+const char* MismatchedType::what() const noexcept {
+    return "Require failure: The invoked JsonValue method assumes a value type does not match the "
+           "object's actual type";
+}
+
+namespace {
+
+[[noreturn]] void ThrowMismatch() {
+    throw MismatchedType();
+}
+
+}  // namespace
+
+JsonValue::JsonValue(ValueType type) : type_(Null) {
+    payload_.object = nullptr;
+    switch (type) {
+        case Object:
+            payload_.object = new JsonObject();
+            break;
+        case Array:
+            payload_.array = new JsonArray();
+            break;
+        case String:
+            payload_.string = new std::string();
+            break;
+        case Number:
+            payload_.number = 0.0;
+            break;
+        case Boolean:
+            payload_.boolean = false;
+            break;
+        case Null:
+            break;
+    }
+    type_ = type;
+}
+
+JsonValue::JsonValue(const std::string& text) : type_(Null) {
+    payload_.string = new std::string(text);
+    type_ = String;
+}
+
+JsonValue::JsonValue(const char* text) : type_(Null) {
+    payload_.string = new std::string(text);
+    type_ = String;
+}
+
+JsonValue::JsonValue(double number) noexcept : type_(Number) {
+    payload_.number = number;
+}
+
+JsonValue::JsonValue(bool flag) noexcept : type_(Boolean) {
+    payload_.boolean = flag;
+}
+
+JsonValue::JsonValue(const JsonObject& object) : type_(Null) {
+    payload_.object = new JsonObject(object);
+    type_ = Object;
+}
+
+JsonValue::JsonValue(const JsonValue& other) : type_(Null) {
+    payload_.object = nullptr;
+    CopyFrom(other);
+}
+
+JsonValue::JsonValue(JsonValue&& other) noexcept : payload_(other.payload_), type_(other.type_) {
+    other.type_ = Null;
+    other.payload_.object = nullptr;
+}
+
+JsonValue::~JsonValue() {
+    Release();
+}
+
+JsonValue& JsonValue::operator=(const JsonValue& other) {
+    if (this != &other) {
+        // Copy first so that a value assigned from one of its own descendants stays intact.
+        JsonValue copy(other);
+        Swap(copy);
+    }
+    return *this;
+}
+
+JsonValue& JsonValue::operator=(JsonValue&& other) noexcept {
+    if (this != &other) {
+        JsonValue taken(std::move(other));
+        Swap(taken);
+    }
+    return *this;
+}
+
+void JsonValue::Release() noexcept {
+    switch (type_) {
+        case Object:
+            delete payload_.object;
+            break;
+        case Array:
+            delete payload_.array;
+            break;
+        case String:
+            delete payload_.string;
+            break;
+        default:
+            break;
+    }
+    type_ = Null;
+    payload_.object = nullptr;
+}
+
+// REQUIRES: the value is Null. On an allocation failure it stays Null.
+void JsonValue::CopyFrom(const JsonValue& other) {
+    switch (other.type_) {
+        case Object:
+            payload_.object = new JsonObject(*other.payload_.object);
+            break;
+        case Array:
+            payload_.array = new JsonArray(*other.payload_.array);
+            break;
+        case String:
+            payload_.string = new std::string(*other.payload_.string);
+            break;
+        case Number:
+            payload_.number = other.payload_.number;
+            break;
+        case Boolean:
+            payload_.boolean = other.payload_.boolean;
+            break;
+        case Null:
+            break;
+    }
+    type_ = other.type_;
+}
+
+void JsonValue::SetNull() noexcept {
+    Release();
+}
+
+void JsonValue::SetNumber(double number) noexcept {
+    Release();
+    payload_.number = number;
+    type_ = Number;
+}
+
+void JsonValue::SetBool(bool flag) noexcept {
+    Release();
+    payload_.boolean = flag;
+    type_ = Boolean;
+}
+
+void JsonValue::SetString(const std::string& text) {
+    JsonValue replacement(text);
+    Swap(replacement);
+}
+
+void JsonValue::SetObject(const JsonObject& object) {
+    JsonValue replacement(object);
+    Swap(replacement);
+}
+
+void JsonValue::SetArray(const JsonArray& array) {
+    JsonValue replacement;
+    replacement.payload_.array = new JsonArray(array);
+    replacement.type_ = Array;
+    Swap(replacement);
+}
+
+void JsonValue::Swap(JsonValue& other) noexcept {
+    std::swap(payload_, other.payload_);
+    std::swap(type_, other.type_);
+}
+
+JsonObject& JsonValue::GetObject() {
+    if (type_ != Object) ThrowMismatch();
+    return *payload_.object;
+}
+
+const JsonObject& JsonValue::GetObject() const {
+    if (type_ != Object) ThrowMismatch();
+    return *payload_.object;
+}
+
+JsonArray& JsonValue::GetArray() {
+    if (type_ != Array) ThrowMismatch();
+    return *payload_.array;
+}
+
+const JsonArray& JsonValue::GetArray() const {
+    if (type_ != Array) ThrowMismatch();
+    return *payload_.array;
+}
+
+std::string& JsonValue::GetString() {
+    if (type_ != String) ThrowMismatch();
+    return *payload_.string;
+}
+
+const std::string& JsonValue::GetString() const {
+    if (type_ != String) ThrowMismatch();
+    return *payload_.string;
+}
+
+double JsonValue::GetNumber() const {
+    if (type_ != Number) ThrowMismatch();
+    return payload_.number;
+}
+
+bool JsonValue::GetBool() const {
+    if (type_ != Boolean) ThrowMismatch();
+    return payload_.boolean;
+}
+
+const JsonValue& RequireMember(const JsonObject& object, const std::string& key) {
+    auto it = object.find(key);
+    if (it == object.end()) throw std::out_of_range("invalid map<K, T> key");
+    return it->second;
+}
+
+const JsonValue* FindMember(const JsonObject& object, const std::string& key) {
+    auto it = object.find(key);
+    return it == object.end() ? nullptr : &it->second;
+}
+
+}  // namespace serialize
+}  // namespace ordwin
+}  // namespace experimentation

@@ -1,0 +1,56 @@
+// ExperienceStore: the table datastore in one SQLite file, holding each experience's response text
+// and its two persistent counters. Every operation reports 0 for success and 1 for failure, and
+// never logs or throws on a database error.
+#ifndef EXPERIMENTATION_STORE_EXPERIENCE_STORE_H
+#define EXPERIMENTATION_STORE_EXPERIENCE_STORE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "serialize/json_value.h"
+
+struct sqlite3;
+
+namespace experimentation {
+
+using ordwin::serialize::JsonObject;
+using ordwin::serialize::JsonValue;
+
+// The update request of UpdateField: {"FieldName": column, "Type": "TEXT" | "INTEGER", "Data": v}.
+JsonObject MakeUpdateRequest(const std::string& fieldName, const std::string& typeName,
+                             const JsonValue& data);
+
+class ExperienceStore {
+public:
+    ExperienceStore() = default;
+    // Closes the connection if one is still held.
+    ~ExperienceStore();
+    ExperienceStore(const ExperienceStore&) = delete;
+    ExperienceStore& operator=(const ExperienceStore&) = delete;
+
+    // Opens (creating if absent) the database file; path is UTF-8. A file that cannot be opened
+    // leaves a connection on which every statement fails.
+    void Open(const std::string& path);
+    void Close();
+    // Creates the table if needed, then inserts one row.
+    int InsertExperience(const std::string& smid, const std::string& content, std::int32_t sessionCount,
+                         std::int32_t invalidated);
+    // Sets one column on every row of smid. Only "Content", "ExpSessionCount" and "ExpInvalidated"
+    // are accepted as column names. Throws the lookup or typed-access failure of a request that
+    // lacks a member or has one of the wrong kind.
+    int UpdateField(const std::string& smid, const JsonObject& request);
+    // Deletes every row of the listed SMIDs, whole or not at all. 1 for an empty list.
+    int DeleteExperiences(const std::vector<std::string>& smids);
+    // Every row as sqlite3_get_table gives it: (rowCount + 1) * columnCount texts, column names
+    // first. Release with FreeRows. 1 when there is no table yet.
+    int ReadAll(char*** rows, int* rowCount, int* columnCount);
+    static void FreeRows(char** rows);
+
+private:
+    sqlite3* connection_ = nullptr;
+};
+
+}  // namespace experimentation
+
+#endif  // EXPERIMENTATION_STORE_EXPERIENCE_STORE_H

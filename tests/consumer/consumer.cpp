@@ -1,0 +1,41 @@
+// Built against the installed package: constructs the SDK through the public header only and
+// checks that the handshake reached the host.
+#include <cstdio>
+#include <string>
+
+#include <boost/make_shared.hpp>
+
+#include "experimentation/ExperimentationSDK.h"
+
+namespace {
+
+class Host : public experimentation::AppInterface {
+public:
+    int SendExtensionCommand(const char*, const char* command, const char*) override {
+        commands += command;
+        return 0;
+    }
+    std::string GetDatabaseDirectory() override { return ""; }
+    void PerformAction(const std::string&, const std::string&) override {}
+    void Log(const std::string&) override {}
+    std::string GetAccessToken() override { return "token"; }
+    std::int32_t GetFeatureFlags() override { return 0; }
+
+    std::string commands;
+};
+
+}  // namespace
+
+int main() {
+    auto host = boost::make_shared<Host>();
+    {
+        experimentation::ExperimentationSDK sdk(host);
+        if (sdk.SetInvalidateExperience(false) != experimentation::Success) return 1;
+    }
+    if (host->commands != "InitExp") {
+        std::fprintf(stderr, "expected the InitExp command, got '%s'\n", host->commands.c_str());
+        return 1;
+    }
+    std::puts("consumer: ok");
+    return 0;
+}
