@@ -1,6 +1,7 @@
 // ExperienceRegistry: the runtime record of every experience met in this session. It decides
 // whether an experience may still complete (invalidation, expiry, count limits) and which actions
-// an event produces.
+// an event produces. The validity rules are drawn, with the state machine, in
+// engine/state_machine.h.
 #ifndef EXPERIMENTATION_ENGINE_EXPERIENCE_REGISTRY_H
 #define EXPERIMENTATION_ENGINE_EXPERIENCE_REGISTRY_H
 

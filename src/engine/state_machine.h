@@ -17,6 +17,49 @@ namespace experimentation {
 
 using ordwin::serialize::JsonValue;
 
+// The life of an experience
+// -------------------------
+// A machine built from "AGE" = [c1, c2, ..., cn] (its string elements, n >= 1) has one state per
+// expected context, S1 .. Sn, and the final state F. Build puts it on S1; a definition without a
+// string in "AGE" gives a machine without states, which Register never stores.
+//
+//              c1             c2                          cn
+//   Build --> [S1] -------> [S2] -------> ... -------> [Sn] -------> (F)
+//              ^  |           |                          |             |
+//              |  | other     | other                    | other       |
+//              +--+-----------+--------------------------+             |
+//              |     SmType 0 only; with any other SmType,             |
+//              |     another context leaves the machine where it is    |
+//              |                                                       |
+//              +---------------- Reset, by ApplyContext ---------------+
+//
+//   from        offered context   SmType   to     Process returns   made by
+//   Si (i < n)  ci                any      Si+1   true              Process
+//   Sn          cn                any      F      true              Process (IsEnded now true)
+//   Si          anything else     0        S1     false             Process
+//   Si          anything else     not 0    Si     false             Process
+//   F           -                 -        S1     -                 ApplyContext -> Reset
+//
+// ApplyContext offers each context to the machines in byte order of their SMID and stops at the
+// first that reaches F, so at most one experience ends per context, and no machine waits on F
+// between two calls. The machines after it do not see that context at all.
+//
+// Whether an ended experience may complete is its record's validity (ExperienceRegistry::IsValid),
+// tested in this order:
+//   1. Invalidated (InvalidateInSession, a stored invalidation, an earlier limit)   -> not valid
+//   2. IsExpired: Expiry well formed and the UTC clock in or past the ten-second
+//      interval that holds it (the first 18 characters compared)                    -> not valid
+//   3. IsCountLimitReached, only while count limits are enforced:
+//        PerSessionCount != -1 and PerSessionCount <= InSessionCount       -> Invalidated, not valid
+//        TotalLimitChecked already set this session                        -> valid
+//        TotalSessionsCount != -1 and TotalSessionsCount <= ExpSessionCount -> Invalidated, not valid
+//        otherwise                                                         -> TotalLimitChecked, valid
+//   4. otherwise                                                                    -> valid
+// A limit below -1 always holds, so it never lets the experience complete. A record created by
+// its first use has both limits 0, so with limits enforced it is exhausted at its first check.
+// A completion (IncrementCounts) counts a session when it is the first of the session; only
+// SetCounters clears Invalidated and TotalLimitChecked again.
+
 enum FsmStateKind : std::int32_t { FirstState = 1, MiddleState = 2, FinalState = 128 };
 
 struct FsmState {
@@ -29,10 +72,13 @@ public:
     // Replaces the states from {"SM_Type": number, "AGE": [strings]}. Throws MismatchedType when
     // "SM_Type" is present but not a number; the machine then has no states.
     void Build(const JsonValue& definition);
-    // Offers one context; true when the machine advanced.
+    // Offers one context; true when the machine advanced. Never allocates.
     bool Process(const std::string& context);
+    // Whether the machine awaits nothing more: it stands on its final state.
     bool IsEnded() const;
+    // Whether Build found no expected context; such a machine never advances.
     bool IsEmpty() const { return States.empty(); }
+    // Back to the first expected context.
     void Reset() { Current = 0; }
 
     const std::vector<FsmState>& GetStates() const { return States; }
@@ -49,7 +95,8 @@ private:
 class StateMachineRegistry {
 public:
     // Builds a machine from the definition and stores it under smid when it has states, replacing
-    // any earlier one; a definition without states leaves an earlier machine in place.
+    // any earlier one; a definition without states leaves an earlier machine in place. When Build
+    // throws, the exception passes through and the registry is unchanged.
     bool Register(const std::string& smid, const JsonValue& definition);
     // Offers the context to the machines in ascending SMID order and stops at the first that ends:
     // that machine is reset and its SMID returned. Empty when none ended.

@@ -1,0 +1,133 @@
+#include "engine/experience_registry.h"
+
+#include <limits>
+#include <utility>
+
+#include "engine/expiry.h"
+
+namespace experimentation {
+
+namespace {
+
+constexpr std::int32_t kNoLimit = -1;
+
+// A count that has reached the top of its range stays there: a stored count is read from a file
+// that anything may have written, and an overflow would be undefined.
+void CountOne(std::int32_t& count) {
+    if (count < std::numeric_limits<std::int32_t>::max()) ++count;
+}
+
+}  // namespace
+
+ExperienceRegistry::ExperienceRegistry(bool enforceCountLimits, Clock clock)
+    : enforceCountLimits_(enforceCountLimits), clock_(clock ? std::move(clock) : Clock(SystemClockNow)) {}
+
+ExperienceRecord& ExperienceRegistry::Record(const std::string& smid) {
+    // The default record holds limits of 0, not -1: an experience met before its definition is
+    // exhausted as soon as count limits are enforced.
+    return records_.try_emplace(smid).first->second;
+}
+
+void ExperienceRegistry::SetLimits(const std::string& smid, const ExperienceLimits& limits) {
+    Record(smid).limits = limits;
+}
+
+void ExperienceRegistry::SetCounters(const std::string& smid, const ExperienceCounters& counters) {
+    Record(smid).counters = counters;
+}
+
+void ExperienceRegistry::SetEventActionMaps(const std::string& smid, const EventActionMaps& maps) {
+    // Copied aside first so that a failing copy leaves the stored maps as they were.
+    EventActionMaps copy = maps;
+    Record(smid).maps = std::move(copy);
+}
+
+int ExperienceRegistry::GetEventActionMaps(const std::string& smid, EventActionMaps& out) const {
+    const ExperienceRecord* record = Find(smid);
+    if (record == nullptr) return 1;
+    // Copied aside first so that a failing copy leaves out as it was.
+    EventActionMaps copy = record->maps;
+    out = std::move(copy);
+    return 0;
+}
+
+std::int32_t ExperienceRegistry::GetInSessionCount(const std::string& smid) {
+    return Record(smid).counters.InSessionCount;
+}
+
+std::int32_t ExperienceRegistry::GetExpSessionCount(const std::string& smid) {
+    return Record(smid).counters.ExpSessionCount;
+}
+
+void ExperienceRegistry::IncrementCounts(const std::string& smid) {
+    ExperienceCounters& counters = Record(smid).counters;
+    if (counters.InSessionCount == 0) CountOne(counters.ExpSessionCount);
+    CountOne(counters.InSessionCount);
+}
+
+void ExperienceRegistry::InvalidateInSession(const std::string& smid) {
+    Record(smid).counters.Invalidated = true;
+}
+
+bool ExperienceRegistry::IsExpired(const std::string& smid) {
+    return HasExpired(Record(smid).limits.Expiry);
+}
+
+bool ExperienceRegistry::HasExpired(const std::string& expiry) const {
+    // Most experiences have no expiry; they need no reading of the clock.
+    return !expiry.empty() && HasReachedExpiry(expiry, clock_());
+}
+
+bool ExperienceRegistry::IsCountLimitReached(const std::string& smid) {
+    if (!enforceCountLimits_) return false;
+    ExperienceRecord& record = Record(smid);
+    ExperienceCounters& counters = record.counters;
+    const ExperienceLimits& limits = record.limits;
+
+    if (limits.PerSessionCount != kNoLimit && limits.PerSessionCount <= counters.InSessionCount) {
+        counters.Invalidated = true;
+        return true;
+    }
+    // The total is settled once per session: completions later in the session raise
+    // ExpSessionCount, but they only bite from the next session on.
+    if (counters.TotalLimitChecked) return false;
+    if (limits.TotalSessionsCount != kNoLimit && limits.TotalSessionsCount <= counters.ExpSessionCount) {
+        counters.Invalidated = true;
+        return true;
+    }
+    counters.TotalLimitChecked = true;
+    return false;
+}
+
+bool ExperienceRegistry::IsValid(const std::string& smid) {
+    if (Record(smid).counters.Invalidated) return false;
+    if (IsExpired(smid)) return false;
+    return !IsCountLimitReached(smid);
+}
+
+void ExperienceRegistry::ProcessEvent(const std::string& smid, const std::string& event,
+                                      std::vector<JsonValue>& actions) {
+    actions.clear();
+    const EventActionMaps& maps = Record(smid).maps;
+    // Lookups that never insert: an absent event or action name must not grow the stored maps.
+    const JsonValue* names = ordwin::serialize::FindMember(maps.EventActionMap, event);
+    if (names == nullptr) return;
+
+    const ordwin::serialize::JsonArray& list = names->GetArray();
+    // Gathered aside so that a name of the wrong kind leaves the caller with none of the event's
+    // actions rather than the first few.
+    std::vector<JsonValue> found;
+    found.reserve(list.size());
+    for (const JsonValue& name : list) {
+        const JsonValue* action = ordwin::serialize::FindMember(maps.AG, name.GetString());
+        found.push_back(action != nullptr ? *action : JsonValue());
+    }
+    actions.swap(found);
+}
+
+const ExperienceRecord* ExperienceRegistry::Find(const std::string& smid) const {
+    const auto it = records_.find(smid);
+    return it != records_.end() ? &it->second : nullptr;
+}
+
+}  // namespace experimentation

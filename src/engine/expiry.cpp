@@ -1,0 +1,52 @@
+#include "engine/expiry.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace experimentation {
+
+namespace {
+
+constexpr char kExpiryLayout[] = "%Y-%m-%dT%H:%M:%S";
+// 19 characters and the terminator.
+constexpr std::size_t kFormattedTimeSize = 20;
+// Everything but the last digit of the seconds.
+constexpr std::size_t kComparedCharacters = 18;
+
+// Touches the pattern while the library is loaded, before any SDK object exists, so that the
+// first experience checked does not pay for compiling it. Correctness does not depend on this:
+// the function-local static is built, thread-safely, on whichever use comes first.
+[[maybe_unused]] const bool kExpiryPatternCompiledAtLoad = (ExpiryPattern(), true);
+
+}  // namespace
+
+const std::regex& ExpiryPattern() {
+    // A function-local static rather than a namespace-scope object: another translation unit's
+    // static initialiser may need it before this one's would have run.
+    static const std::regex pattern("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}$",
+                                    std::regex::ECMAScript);
+    return pattern;
+}
+
+bool IsWellFormedExpiry(const std::string& expiry) {
+    return !expiry.empty() && std::regex_match(expiry, ExpiryPattern());
+}
+
+bool HasReachedExpiry(const std::string& expiry, std::time_t now) {
+    if (!IsWellFormedExpiry(expiry)) return false;
+
+    std::tm calendar{};
+    if (!platform::ToUtcCalendarTime(now, calendar)) return false;
+    char formatted[kFormattedTimeSize];
+    // Zero means the moment needs more than 19 characters (a year past 9999); the buffer then holds
+    // nothing usable.
+    if (std::strftime(formatted, sizeof formatted, kExpiryLayout, &calendar) == 0) return false;
+
+    // strncmp stops at a shorter formatted time (a year before 1000 is written without padding on
+    // some platforms) instead of reading past it.
+    return std::strncmp(formatted, expiry.c_str(), kComparedCharacters) >= 0;
+}
+
+}  // namespace experimentation

@@ -1,0 +1,26 @@
+// The expiry moment of an experience: its layout and the test of whether a moment has reached it.
+#ifndef EXPERIMENTATION_ENGINE_EXPIRY_H
+#define EXPERIMENTATION_ENGINE_EXPIRY_H
+
+#include <ctime>
+#include <regex>
+#include <string>
+
+namespace experimentation {
+
+// "^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}$" (ECMAScript), the layout that
+// "%Y-%m-%dT%H:%M:%S" produces. Compiled once per process and only read afterwards, so it may be
+// used from any thread.
+const std::regex& ExpiryPattern();
+
+// Whether the whole of expiry matches ExpiryPattern.
+bool IsWellFormedExpiry(const std::string& expiry);
+
+// Whether now, in UTC, has reached the ten-second interval that holds expiry: the first 18
+// characters of both are compared, so the last digit of the seconds does not count. False for a
+// malformed expiry, and for a moment that cannot be written in the layout.
+bool HasReachedExpiry(const std::string& expiry, std::time_t now);
+
+}  // namespace experimentation
+
+#endif  // EXPERIMENTATION_ENGINE_EXPIRY_H

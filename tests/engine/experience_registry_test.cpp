@@ -1,0 +1,269 @@
+#include "engine/experience_registry.h"
+
+#include <cstdint>
+#include <ctime>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace experimentation {
+namespace {
+
+using ordwin::serialize::JsonArray;
+using ordwin::serialize::MismatchedType;
+
+constexpr char kSmid[] = "exp-1";
+// 2024-05-17T12:34:56 UTC.
+constexpr std::time_t kMay17At123456 = 1715949296;
+
+ExperienceCounters StoredCounters(std::int32_t expSessionCount) {
+    ExperienceCounters counters;
+    counters.ExpSessionCount = expSessionCount;
+    return counters;
+}
+
+ExperienceLimits Limits(std::int32_t perSession, std::int32_t totalSessions, std::string expiry = "") {
+    ExperienceLimits limits;
+    limits.PerSessionCount = perSession;
+    limits.TotalSessionsCount = totalSessions;
+    limits.Expiry = std::move(expiry);
+    return limits;
+}
+
+// One session of an experience whose machine keeps ending: each end is checked and, when valid,
+// counted, the way a completion is.
+TEST(ExperienceRegistryLimits, ValidityOverASession) {
+    struct Case {
+        const char* name;
+        bool enforce;
+        std::int32_t perSession;
+        std::int32_t totalSessions;
+        std::int32_t storedExpSessionCount;
+        std::vector<bool> validAtEachEnd;
+        bool invalidatedAfter;
+    };
+    const Case cases[] = {
+        {"per-session 0 is never valid", true, 0, -1, 0, {false, false}, true},
+        {"per-session 1 allows one completion", true, 1, -1, 0, {true, false, false}, true},
+        {"per-session 2 allows two completions", true, 2, -1, 0, {true, true, false}, true},
+        {"total 2 after one session lasts the whole session",
+         true,
+         -1,
+         2,
+         1,
+         {true, true, true, true},
+         false},
+        {"total 2 after two sessions is exhausted at once", true, -1, 2, 2, {false, false}, true},
+        {"total checked once, per-session still every time", true, 3, 1, 0, {true, true, true, false}, true},
+        {"both -1 never limit", true, -1, -1, 1000, {true, true, true}, false},
+        {"per-session -2 always holds", true, -2, -1, 0, {false}, true},
+        {"total -2 always holds", true, -1, -2, 0, {false}, true},
+        {"enforcement off ignores limits of 0", false, 0, 0, 0, {true, true, true}, false},
+        {"enforcement off ignores exhausted limits", false, 1, 1, 5, {true, true}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExperienceRegistry registry(c.enforce);
+        registry.SetLimits(kSmid, Limits(c.perSession, c.totalSessions));
+        registry.SetCounters(kSmid, StoredCounters(c.storedExpSessionCount));
+        for (std::size_t end = 0; end < c.validAtEachEnd.size(); ++end) {
+            const bool valid = registry.IsValid(kSmid);
+            EXPECT_EQ(valid, c.validAtEachEnd[end]) << "end " << end;
+            if (valid) registry.IncrementCounts(kSmid);
+        }
+        EXPECT_EQ(registry.Find(kSmid)->counters.Invalidated, c.invalidatedAfter);
+    }
+}
+
+TEST(ExperienceRegistryLimits, TotalIsSettledOncePerSession) {
+    ExperienceRegistry registry(true);
+    registry.SetLimits(kSmid, Limits(-1, 2));
+    registry.SetCounters(kSmid, StoredCounters(1));
+
+    EXPECT_TRUE(registry.IsValid(kSmid));
+    EXPECT_TRUE(registry.Find(kSmid)->counters.TotalLimitChecked);
+    registry.IncrementCounts(kSmid);
+    ASSERT_EQ(registry.GetExpSessionCount(kSmid), 2);
+    EXPECT_TRUE(registry.IsValid(kSmid)) << "the session that reached the total keeps going";
+
+    // The next session starts from the stored count with both flags clear.
+    registry.SetCounters(kSmid, StoredCounters(2));
+    EXPECT_FALSE(registry.IsValid(kSmid));
+    EXPECT_TRUE(registry.Find(kSmid)->counters.Invalidated);
+    EXPECT_FALSE(registry.Find(kSmid)->counters.TotalLimitChecked);
+}
+
+TEST(ExperienceRegistryLimits, UnknownSmidGetsTheDefaultRecord) {
+    for (const bool enforce : {false, true}) {
+        SCOPED_TRACE(enforce ? "enforced" : "not enforced");
+        ExperienceRegistry registry(enforce);
+        ASSERT_EQ(registry.Find(kSmid), nullptr);
+
+        EXPECT_EQ(registry.IsValid(kSmid), !enforce);
+        const ExperienceRecord* record = registry.Find(kSmid);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->limits.PerSessionCount, 0);
+        EXPECT_EQ(record->limits.TotalSessionsCount, 0);
+        EXPECT_EQ(record->counters.Invalidated, enforce);
+    }
+}
+
+TEST(ExperienceRegistryLimits, EarlierRulesKeepTheCountCheckFromRunning) {
+    const std::time_t now = kMay17At123456;
+    ExperienceRegistry registry(true, [now] { return now; });
+
+    registry.SetLimits("invalidated", Limits(-1, -1));
+    registry.InvalidateInSession("invalidated");
+    EXPECT_FALSE(registry.IsValid("invalidated"));
+    EXPECT_FALSE(registry.Find("invalidated")->counters.TotalLimitChecked);
+
+    registry.SetLimits("expired", Limits(0, 0, "2000-01-01T00:00:00"));
+    EXPECT_FALSE(registry.IsValid("expired"));
+    EXPECT_FALSE(registry.Find("expired")->counters.Invalidated) << "an expiry is not an invalidation";
+}
+
+TEST(ExperienceRegistryCounts, FirstCompletionOfASessionCountsTheSession) {
+    ExperienceRegistry registry(false);
+    registry.SetCounters(kSmid, StoredCounters(4));
+    registry.IncrementCounts(kSmid);
+    registry.IncrementCounts(kSmid);
+    EXPECT_EQ(registry.GetInSessionCount(kSmid), 2);
+    EXPECT_EQ(registry.GetExpSessionCount(kSmid), 5);
+
+    const std::int32_t top = std::numeric_limits<std::int32_t>::max();
+    registry.SetCounters("worn", StoredCounters(top));
+    registry.IncrementCounts("worn");
+    EXPECT_EQ(registry.GetExpSessionCount("worn"), top) << "a count at the top of its range stays there";
+}
+
+TEST(ExperienceRegistryCounts, InvalidationLastsUntilCountersAreReplaced) {
+    ExperienceRegistry registry(false);
+    registry.InvalidateInSession(kSmid);
+    EXPECT_FALSE(registry.IsValid(kSmid)) << "invalidation applies without enforced limits";
+    registry.SetCounters(kSmid, ExperienceCounters());
+    EXPECT_TRUE(registry.IsValid(kSmid));
+}
+
+TEST(ExperienceRegistryExpiry, ComparesTheFirst18CharactersWithTheUtcClock) {
+    struct Case {
+        const char* name;
+        std::time_t now;
+        const char* expiry;
+        bool expired;
+    };
+    const Case cases[] = {
+        {"the first second of 2000", kMay17At123456, "2000-01-01T00:00:00", true},
+        {"a day ahead", kMay17At123456, "2024-05-18T12:34:56", false},
+        {"the same second", kMay17At123456, "2024-05-17T12:34:56", true},
+        {"later in the same ten seconds", kMay17At123456, "2024-05-17T12:34:59", true},
+        {"one second before the ten seconds that hold it", kMay17At123456 - 7, "2024-05-17T12:34:50", false},
+        {"an hour ahead in UTC", kMay17At123456, "2024-05-17T13:34:56", false},
+        {"empty", kMay17At123456, "", false},
+        {"no leading zeros", kMay17At123456, "2000-1-1T0:0:0", false},
+        {"a blank instead of T", kMay17At123456, "2000-01-01 00:00:00", false},
+        {"a trailing blank", kMay17At123456, "2000-01-01T00:00:00 ", false},
+        {"a zone suffix", kMay17At123456, "2000-01-01T00:00:00Z", false},
+        {"a clock past 9999 cannot be compared", 253402300800, "2000-01-01T00:00:00", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::time_t now = c.now;
+        ExperienceRegistry registry(false, [now] { return now; });
+        registry.SetLimits(kSmid, Limits(-1, -1, c.expiry));
+        EXPECT_EQ(registry.IsExpired(kSmid), c.expired);
+        EXPECT_EQ(registry.IsValid(kSmid), !c.expired);
+        EXPECT_EQ(registry.HasExpired(c.expiry), c.expired);
+    }
+}
+
+TEST(ExperienceRegistryExpiry, ReadsTheClockAtEveryCheck) {
+    std::time_t now = kMay17At123456 - 10;
+    ExperienceRegistry registry(false, [&now] { return now; });
+    registry.SetLimits(kSmid, Limits(-1, -1, "2024-05-17T12:34:56"));
+    EXPECT_FALSE(registry.IsExpired(kSmid));
+    now += 4;  // 12:34:50, the interval that holds the expiry
+    EXPECT_TRUE(registry.IsExpired(kSmid));
+}
+
+TEST(ExperienceRegistryExpiry, SystemClockByDefault) {
+    ExperienceRegistry registry(false);
+    EXPECT_TRUE(registry.HasExpired("2000-01-01T00:00:00"));
+    EXPECT_FALSE(registry.HasExpired("9999-12-31T23:59:59"));
+    EXPECT_EQ(registry.Find(kSmid), nullptr) << "HasExpired creates no record";
+}
+
+class ExperienceRegistryEvents : public ::testing::Test {
+protected:
+    ExperienceRegistryEvents() : registry_(false) {
+        maps_.AG["a"] = JsonValue(JsonObject{{"id", JsonValue("action a")}});
+        maps_.EventActionMap["twice"] = ArrayOf({"a", "b", "a"});
+        maps_.EventActionMap["none"] = ArrayOf({});
+        maps_.EventActionMap["not a list"] = JsonValue("a");
+        maps_.EventActionMap["not a name"] = ArrayOf({"a", 1.0});
+        registry_.SetEventActionMaps(kSmid, maps_);
+    }
+
+    static JsonValue ArrayOf(const JsonArray& elements) {
+        JsonValue array(ordwin::serialize::Array);
+        array.SetArray(elements);
+        return array;
+    }
+
+    const EventActionMaps& Stored() const { return registry_.Find(kSmid)->maps; }
+
+    EventActionMaps maps_;
+    ExperienceRegistry registry_;
+};
+
+TEST_F(ExperienceRegistryEvents, AbsentEventGivesNoActions) {
+    for (const char* event : {"absent", "TWICE", "none"}) {
+        SCOPED_TRACE(event);
+        std::vector<JsonValue> actions(2, JsonValue("left over"));
+        registry_.ProcessEvent(kSmid, event, actions);
+        EXPECT_TRUE(actions.empty());
+    }
+    EXPECT_EQ(Stored().EventActionMap.size(), maps_.EventActionMap.size()) << "no event was added";
+}
+
+TEST_F(ExperienceRegistryEvents, NamesMissingFromAgGiveNullInPlace) {
+    std::vector<JsonValue> actions;
+    registry_.ProcessEvent(kSmid, "twice", actions);
+
+    ASSERT_EQ(actions.size(), 3u);
+    EXPECT_EQ(actions[0].GetObject().at("id").GetString(), "action a");
+    EXPECT_EQ(actions[1].GetType(), ordwin::serialize::Null);
+    EXPECT_EQ(actions[2].GetObject().at("id").GetString(), "action a");
+    EXPECT_EQ(Stored().AG.count("b"), 0u) << "the missing name was not added to AG";
+    EXPECT_EQ(Stored().AG.size(), 1u);
+}
+
+TEST_F(ExperienceRegistryEvents, EntryThatIsNotAListOfNamesThrows) {
+    for (const char* event : {"not a list", "not a name"}) {
+        SCOPED_TRACE(event);
+        std::vector<JsonValue> actions(1, JsonValue("left over"));
+        EXPECT_THROW(registry_.ProcessEvent(kSmid, event, actions), MismatchedType);
+        EXPECT_TRUE(actions.empty()) << "no action of a failed event reaches the caller";
+    }
+}
+
+TEST(ExperienceRegistryMaps, GetWithoutARecordCreatesNone) {
+    ExperienceRegistry registry(false);
+    EventActionMaps out;
+    out.AG["kept"] = JsonValue(true);
+
+    EXPECT_EQ(registry.GetEventActionMaps(kSmid, out), 1);
+    EXPECT_EQ(registry.Find(kSmid), nullptr);
+    EXPECT_EQ(out.AG.count("kept"), 1u) << "out is untouched";
+
+    EventActionMaps stored;
+    stored.AG["a"] = JsonValue(1.0);
+    registry.SetEventActionMaps(kSmid, stored);
+    EXPECT_EQ(registry.GetEventActionMaps(kSmid, out), 0);
+    ASSERT_EQ(out.AG.size(), 1u);
+    EXPECT_EQ(out.AG.at("a").GetNumber(), 1.0);
+}
+
+}  // namespace
+}  // namespace experimentation

@@ -1,0 +1,223 @@
+#include "engine/state_machine.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace experimentation {
+namespace {
+
+using ordwin::serialize::JsonArray;
+using ordwin::serialize::JsonObject;
+using ordwin::serialize::MismatchedType;
+
+JsonValue ArrayOf(const JsonArray& elements) {
+    JsonValue array(ordwin::serialize::Array);
+    array.SetArray(elements);
+    return array;
+}
+
+// {"SM_Type": smType, "AGE": age}, leaving out a member given as nullopt.
+JsonValue Definition(std::optional<JsonValue> smType, std::optional<JsonValue> age) {
+    JsonObject members;
+    if (smType) members["SM_Type"] = *smType;
+    if (age) members["AGE"] = *age;
+    return JsonValue(members);
+}
+
+JsonValue Definition(double smType, const JsonArray& age) {
+    return Definition(JsonValue(smType), ArrayOf(age));
+}
+
+TEST(FSMStateMachine, SequencesUnderEachSmType) {
+    struct Case {
+        const char* name;
+        double smType;
+        std::vector<std::string> contexts;
+        std::vector<std::string> endedAtEach;  // what ApplyContext returns for each context
+        std::vector<std::size_t> currentAfterEach;
+    };
+    const Case cases[] = {
+        {"type 0: an interruption resets", 0, {"a", "x", "b"}, {"", "", ""}, {1, 0, 0}},
+        {"type 0: the whole sequence ends it", 0, {"a", "b"}, {"", "m"}, {1, 0}},
+        {"type 0: a repeated first context resets without advancing",
+         0,
+         {"a", "a", "b"},
+         {"", "", ""},
+         {1, 0, 0}},
+        {"type 1: an interruption is ignored", 1, {"a", "x", "b"}, {"", "", "m"}, {1, 1, 0}},
+        {"type 1: the whole sequence ends it", 1, {"a", "b"}, {"", "m"}, {1, 0}},
+        {"type 1: a repeated first context is ignored", 1, {"a", "a", "b"}, {"", "", "m"}, {1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StateMachineRegistry registry;
+        ASSERT_TRUE(registry.Register("m", Definition(c.smType, {"a", "b"})));
+        for (std::size_t i = 0; i < c.contexts.size(); ++i) {
+            EXPECT_EQ(registry.ApplyContext(c.contexts[i]), c.endedAtEach[i]) << "context " << i;
+            EXPECT_EQ(registry.Find("m")->GetCurrent(), c.currentAfterEach[i]) << "context " << i;
+        }
+    }
+}
+
+TEST(FSMStateMachine, ProcessReportsAdvanceAndEnd) {
+    FSMStateMachine machine;
+    EXPECT_TRUE(machine.IsEmpty());
+    EXPECT_FALSE(machine.Process("a")) << "a machine without states never advances";
+    EXPECT_FALSE(machine.IsEnded());
+
+    machine.Build(Definition(0, {"a"}));
+    EXPECT_FALSE(machine.Process("x"));
+    EXPECT_TRUE(machine.Process("a"));
+    EXPECT_TRUE(machine.IsEnded());
+    EXPECT_FALSE(machine.Process("a")) << "nothing follows the final state";
+    machine.Reset();
+    EXPECT_FALSE(machine.IsEnded());
+    EXPECT_EQ(machine.GetCurrent(), 0u);
+}
+
+TEST(FSMStateMachine, BuildNumbersTheStates) {
+    FSMStateMachine machine;
+    machine.Build(Definition(0, {1.0, "a", JsonValue(), "b", "c"}));
+    const std::vector<FsmState>& states = machine.GetStates();
+    ASSERT_EQ(states.size(), 4u);
+    EXPECT_EQ(states[0].Context, "a");
+    EXPECT_EQ(states[0].Kind, FirstState);
+    EXPECT_EQ(states[1].Context, "b");
+    EXPECT_EQ(states[1].Kind, MiddleState);
+    EXPECT_EQ(states[2].Kind, MiddleState);
+    EXPECT_EQ(states[3].Context, "");
+    EXPECT_EQ(states[3].Kind, FinalState);
+    EXPECT_EQ(machine.GetCurrent(), 0u);
+
+    machine.Build(JsonValue("not an object"));
+    EXPECT_TRUE(machine.IsEmpty()) << "a new Build replaces the states";
+}
+
+TEST(FSMStateMachine, SmTypeIsTruncatedTowardZeroAndSaturated) {
+    struct Case {
+        const char* name;
+        std::optional<JsonValue> smType;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"2.9", JsonValue(2.9), 2},
+        {"-0.5", JsonValue(-0.5), 0},
+        {"-2.9", JsonValue(-2.9), -2},
+        {"1e20", JsonValue(1e20), std::numeric_limits<std::int32_t>::max()},
+        {"-1e20", JsonValue(-1e20), std::numeric_limits<std::int32_t>::min()},
+        {"absent", std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FSMStateMachine machine;
+        machine.Build(Definition(c.smType, ArrayOf({"a"})));
+        EXPECT_EQ(machine.GetSmType(), c.expected);
+    }
+}
+
+TEST(FSMStateMachine, ContextsAreComparedByBytesIncludingTheEmptyOne) {
+    StateMachineRegistry registry;
+    ASSERT_TRUE(registry.Register("m", Definition(0, {"", "b"})));
+    EXPECT_EQ(registry.ApplyContext("b"), "");
+    EXPECT_EQ(registry.Find("m")->GetCurrent(), 0u);
+    EXPECT_EQ(registry.ApplyContext(""), "");
+    EXPECT_EQ(registry.Find("m")->GetCurrent(), 1u);
+    EXPECT_EQ(registry.ApplyContext("B"), "") << "comparison is case-sensitive";
+    EXPECT_EQ(registry.ApplyContext(""), "");
+    EXPECT_EQ(registry.ApplyContext("b"), "m");
+}
+
+// A fixture whose registry already runs one machine, one step into "AGE" = [a, b].
+class StateMachineRegistryWithMachine : public ::testing::Test {
+protected:
+    StateMachineRegistryWithMachine() {
+        registry_.Register("m", Definition(0, {"a", "b"}));
+        registry_.ApplyContext("a");
+    }
+
+    // The earlier machine is still stored and still one step in: it ends on b.
+    void ExpectEarlierMachineKeepsRunning() {
+        const FSMStateMachine* machine = registry_.Find("m");
+        ASSERT_NE(machine, nullptr);
+        EXPECT_EQ(machine->GetStates().size(), 3u);
+        EXPECT_EQ(registry_.ApplyContext("b"), "m");
+    }
+
+    StateMachineRegistry registry_;
+};
+
+TEST_F(StateMachineRegistryWithMachine, DefinitionWithoutStatesIsNotRegistered) {
+    struct Case {
+        const char* name;
+        JsonValue definition;
+    };
+    const Case cases[] = {
+        {"AGE absent", Definition(JsonValue(0.0), std::nullopt)},
+        {"AGE empty", Definition(0, {})},
+        {"AGE without a string", Definition(0, {1.0, JsonValue(), ArrayOf({"a"})})},
+        {"AGE a string", Definition(JsonValue(0.0), JsonValue("a"))},
+        {"not an object", JsonValue("a")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(registry_.Register("m", c.definition));
+        EXPECT_FALSE(registry_.Register("other", c.definition));
+        EXPECT_EQ(registry_.Find("other"), nullptr);
+    }
+    ExpectEarlierMachineKeepsRunning();
+}
+
+TEST_F(StateMachineRegistryWithMachine, SmTypeThatIsNoNumberThrowsAndChangesNothing) {
+    for (const JsonValue& smType : {JsonValue("1"), JsonValue()}) {
+        SCOPED_TRACE(smType.GetType());
+        EXPECT_THROW(registry_.Register("m", Definition(smType, ArrayOf({"x"}))), MismatchedType);
+        EXPECT_THROW(registry_.Register("other", Definition(smType, ArrayOf({"x"}))), MismatchedType);
+        EXPECT_EQ(registry_.Find("other"), nullptr);
+    }
+    ExpectEarlierMachineKeepsRunning();
+}
+
+TEST_F(StateMachineRegistryWithMachine, NewDefinitionReplacesTheMachineAndItsProgress) {
+    EXPECT_TRUE(registry_.Register("m", Definition(0, {"b", "c"})));
+    EXPECT_EQ(registry_.Find("m")->GetCurrent(), 0u);
+    EXPECT_EQ(registry_.ApplyContext("b"), "");
+    EXPECT_EQ(registry_.ApplyContext("c"), "m");
+}
+
+TEST(StateMachineRegistry, OneContextMachineEndsEveryTime) {
+    StateMachineRegistry registry;
+    ASSERT_TRUE(registry.Register("m", Definition(0, {"a"})));
+    EXPECT_EQ(registry.ApplyContext("a"), "m");
+    EXPECT_EQ(registry.ApplyContext("a"), "m");
+    EXPECT_FALSE(registry.Find("m")->IsEnded()) << "the ended machine is reset at once";
+}
+
+TEST(StateMachineRegistry, OnlyTheSmallestSmidEndsOnASharedContext) {
+    StateMachineRegistry registry;
+    // "B" orders before "a" byte by byte.
+    ASSERT_TRUE(registry.Register("a", Definition(0, {"w", "x"})));
+    ASSERT_TRUE(registry.Register("B", Definition(0, {"x"})));
+    EXPECT_EQ(registry.ApplyContext("w"), "");
+    ASSERT_EQ(registry.Find("a")->GetCurrent(), 1u);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(registry.ApplyContext("x"), "B");
+        EXPECT_EQ(registry.Find("a")->GetCurrent(), 1u) << "the later machine did not see x";
+    }
+}
+
+TEST(StateMachineRegistry, FindCreatesNothing) {
+    StateMachineRegistry registry;
+    EXPECT_EQ(registry.Find("m"), nullptr);
+    EXPECT_EQ(registry.ApplyContext("a"), "");
+    EXPECT_EQ(registry.Find("m"), nullptr);
+}
+
+}  // namespace
+}  // namespace experimentation
