@@ -21,6 +21,8 @@ using ordwin::serialize::JsonValue;
 JsonObject MakeUpdateRequest(const std::string& fieldName, const std::string& typeName,
                              const JsonValue& data);
 
+// Holds at most one connection. Without one, every statement operation reports 1 at once and reads
+// nothing of its arguments. Not thread safe: one operation at a time.
 class ExperienceStore {
 public:
     ExperienceStore() = default;
@@ -30,10 +32,13 @@ public:
     ExperienceStore& operator=(const ExperienceStore&) = delete;
 
     // Opens (creating if absent) the database file; path is UTF-8. A file that cannot be opened
-    // leaves a connection on which every statement fails.
+    // leaves a connection on which every statement fails. A connection already held is closed first.
     void Open(const std::string& path);
+    // Releases the connection, also one that failed to open; afterwards every statement
+    // operation reports 1 until the next Open. Harmless when nothing is held.
     void Close();
-    // Creates the table if needed, then inserts one row.
+    // Creates the table if needed, then inserts one row. Every change below is durable when its
+    // operation returns.
     int InsertExperience(const std::string& smid, const std::string& content, std::int32_t sessionCount,
                          std::int32_t invalidated);
     // Sets one column on every row of smid. Only "Content", "ExpSessionCount" and "ExpInvalidated"
@@ -43,8 +48,10 @@ public:
     // Deletes every row of the listed SMIDs, whole or not at all. 1 for an empty list.
     int DeleteExperiences(const std::vector<std::string>& smids);
     // Every row as sqlite3_get_table gives it: (rowCount + 1) * columnCount texts, column names
-    // first. Release with FreeRows. 1 when there is no table yet.
+    // first, a NULL value as a null pointer. Release with FreeRows. 1 when there is no table yet;
+    // on failure *rows is null and both counts are 0. REQUIRES: non-null out arguments.
     int ReadAll(char*** rows, int* rowCount, int* columnCount);
+    // Releases a table from ReadAll; null is accepted.
     static void FreeRows(char** rows);
 
 private:

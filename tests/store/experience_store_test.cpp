@@ -1,0 +1,468 @@
+#include "store/experience_store.h"
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "experimentation/Exceptions.h"
+#include "support/temp_dir.h"
+
+namespace experimentation {
+namespace {
+
+using ordwin::serialize::MismatchedType;
+using testing::TempDir;
+
+// One row as text, in the table's column order; a NULL value is nullopt.
+using Row = std::vector<std::optional<std::string>>;
+
+constexpr char kCreateTable[] =
+    "CREATE TABLE datastore (SMID TEXT,Content TEXT,ExpSessionCount INTEGER,ExpInvalidated INTEGER)";
+
+// A second connection of the test's own to the store's file: rows are prepared and inspected
+// through it, never through the store under test.
+class DirectConnection {
+public:
+    explicit DirectConnection(const std::string& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &connection_), SQLITE_OK) << path;
+    }
+    ~DirectConnection() { sqlite3_close(connection_); }
+    DirectConnection(const DirectConnection&) = delete;
+    DirectConnection& operator=(const DirectConnection&) = delete;
+
+    bool Exec(const std::string& sql) {
+        const bool done = sqlite3_exec(connection_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!done) ADD_FAILURE() << sql << ": " << sqlite3_errmsg(connection_);
+        return done;
+    }
+
+    // Every row the query gives, each value as its text.
+    std::vector<Row> Query(const std::string& sql) {
+        std::vector<Row> rows;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(connection_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(connection_);
+            return rows;
+        }
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            Row row;
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                if (text == nullptr) {
+                    row.emplace_back();
+                } else {
+                    row.emplace_back(std::string(text, sqlite3_column_bytes(statement, c)));
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+        sqlite3_finalize(statement);
+        return rows;
+    }
+
+    // Appends rows in one transaction, so that tens of thousands of them take no time.
+    void Insert(const std::vector<Row>& rows) {
+        Exec("BEGIN");
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(connection_, "INSERT INTO datastore VALUES (?,?,?,?)", -1, &statement,
+                                     nullptr),
+                  SQLITE_OK);
+        for (const Row& row : rows) {
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                const int index = static_cast<int>(c + 1);
+                if (row[c]) {
+                    sqlite3_bind_text(statement, index, row[c]->data(), static_cast<int>(row[c]->size()),
+                                      SQLITE_TRANSIENT);
+                } else {
+                    sqlite3_bind_null(statement, index);
+                }
+            }
+            EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
+            sqlite3_reset(statement);
+        }
+        sqlite3_finalize(statement);
+        Exec("COMMIT");
+    }
+
+    int VariableLimit() { return sqlite3_limit(connection_, SQLITE_LIMIT_VARIABLE_NUMBER, -1); }
+
+private:
+    sqlite3* connection_ = nullptr;
+};
+
+// What ReadAll gave, copied out of the engine's table before it is released: the header row
+// first, then the data rows, split by the layout rule (row r starts at entry r * columnCount).
+struct ReadAllResult {
+    int result = -1;
+    int rowCount = -1;
+    int columnCount = -1;
+    bool rowsNull = false;
+    std::vector<Row> table;
+};
+
+ReadAllResult ReadAllFrom(ExperienceStore& store) {
+    ReadAllResult read;
+    char* sentinel[1] = {nullptr};
+    char** rows = sentinel;
+    read.result = store.ReadAll(&rows, &read.rowCount, &read.columnCount);
+    read.rowsNull = rows == nullptr;
+    if (read.result == 0 && rows != nullptr) {
+        for (int r = 0; r <= read.rowCount && read.columnCount > 0; ++r) {
+            Row row;
+            for (int c = 0; c < read.columnCount; ++c) {
+                const char* entry = rows[r * read.columnCount + c];
+                row.push_back(entry ? std::optional<std::string>(entry) : std::nullopt);
+            }
+            read.table.push_back(std::move(row));
+        }
+    }
+    ExperienceStore::FreeRows(rows == sentinel ? nullptr : rows);
+    return read;
+}
+
+const Row kHeader = {"SMID", "Content", "ExpSessionCount", "ExpInvalidated"};
+
+class ExperienceStoreTest : public ::testing::Test {
+protected:
+    ExperienceStoreTest() : path_(dir_.file("experiences.db")) { store_.Open(path_); }
+
+    // Replaces the whole table by rows, written through the test's own connection.
+    void Seed(const std::vector<Row>& rows) {
+        DirectConnection direct(path_);
+        direct.Exec("DROP TABLE IF EXISTS datastore");
+        direct.Exec(kCreateTable);
+        direct.Insert(rows);
+    }
+
+    // The table as another connection sees it, in insertion order.
+    std::vector<Row> StoredRows() {
+        return DirectConnection(path_).Query("SELECT * FROM datastore ORDER BY rowid");
+    }
+
+    TempDir dir_;
+    std::string path_;
+    ExperienceStore store_;
+};
+
+TEST_F(ExperienceStoreTest, CreatesTheTableOnTheFirstInsertionAndReadsRowsBackAsText) {
+    const ReadAllResult fresh = ReadAllFrom(store_);
+    EXPECT_EQ(fresh.result, 1);
+    EXPECT_TRUE(fresh.rowsNull);
+    EXPECT_EQ(fresh.rowCount, 0);
+    EXPECT_EQ(fresh.columnCount, 0);
+
+    ASSERT_EQ(store_.InsertExperience("a", "{\"SM_ID\":\"a\"}", 0, 0), 0);
+    ASSERT_EQ(store_.InsertExperience("b", "{}", 3, 1), 0);
+
+    // The column names, types and order are the file format that earlier files already have.
+    EXPECT_EQ(DirectConnection(path_).Query("SELECT sql FROM sqlite_master WHERE name = 'datastore'"),
+              std::vector<Row>{{kCreateTable}});
+    const ReadAllResult read = ReadAllFrom(store_);
+    EXPECT_EQ(read.result, 0);
+    EXPECT_EQ(read.rowCount, 2);
+    EXPECT_EQ(read.columnCount, 4);
+    EXPECT_EQ(read.table,
+              (std::vector<Row>{kHeader, {"a", "{\"SM_ID\":\"a\"}", "0", "0"}, {"b", "{}", "3", "1"}}));
+}
+
+TEST_F(ExperienceStoreTest, ReadAllGivesNullEntriesForNullValuesAndNoRowsForAnEmptyTable) {
+    Seed({{"a", std::nullopt, "2", std::nullopt}});
+    const ReadAllResult read = ReadAllFrom(store_);
+    EXPECT_EQ(read.result, 0);
+    EXPECT_EQ(read.table, (std::vector<Row>{kHeader, {"a", std::nullopt, "2", std::nullopt}}));
+
+    Seed({});
+    const ReadAllResult empty = ReadAllFrom(store_);
+    EXPECT_EQ(empty.result, 0);
+    EXPECT_EQ(empty.rowCount, 0);
+}
+
+TEST_F(ExperienceStoreTest, InsertsIntoATableThatAlreadyExists) {
+    Seed({{"old", "kept", "1", "0"}});
+    EXPECT_EQ(store_.InsertExperience("new", "added", 0, 0), 0);
+    EXPECT_EQ(StoredRows(), (std::vector<Row>{{"old", "kept", "1", "0"}, {"new", "added", "0", "0"}}));
+}
+
+TEST_F(ExperienceStoreTest, TextThatIsSpecialInSqlIsStoredMatchedAndDeletedAsPlainBytes) {
+    const struct {
+        const char* name;
+        std::string smid;
+        std::string content;
+    } kCases[] = {
+        {"single quotes", "it's", "{'a': 'it''s'}"},
+        {"semicolons", "a;b", "x; y;"},
+        {"comment marker", "--", "-- not a comment"},
+        {"statement break-out", "'); DROP TABLE datastore; --", "\"); DROP TABLE datastore; --"},
+        {"always-true comparison", "' OR '1'='1", "' OR ''='"},
+        {"percent signs", "100%", "%s %d %n %%"},
+        {"high bytes", "\xc3\xa9\xe2\x82\xac", "\xff\xfe\x80 \xf0\x9f\x98\x80"},
+        {"empty", "", ""},
+    };
+    std::vector<Row> expected = {kHeader};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(store_.InsertExperience(c.smid, c.content, 0, 0), 0);
+        expected.push_back({c.smid, c.content, "0", "0"});
+    }
+    EXPECT_EQ(ReadAllFrom(store_).table, expected);
+
+    // Each SMID matches its own row only: a matched SMID gets its case number as its count.
+    int number = 1;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(store_.UpdateField(
+                      c.smid, MakeUpdateRequest("ExpSessionCount", "INTEGER", static_cast<double>(number))),
+                  0);
+        expected[number][2] = std::to_string(number);
+        ++number;
+    }
+    EXPECT_EQ(ReadAllFrom(store_).table, expected);
+
+    EXPECT_EQ(store_.DeleteExperiences({"' OR '1'='1", "--"}), 0);
+    expected.erase(expected.begin() + 5);
+    expected.erase(expected.begin() + 3);
+    EXPECT_EQ(ReadAllFrom(store_).table, expected);
+}
+
+TEST_F(ExperienceStoreTest, UpdateFieldSetsOnlyAKnownColumnWithAnExactTypeName) {
+    const Row kRowA = {"a", "old", "5", "0"};
+    const Row kRowB = {"b", "other", "7", "0"};
+    const struct {
+        const char* name;
+        const char* smid;
+        const char* field;
+        const char* type;
+        JsonValue data;
+        int expected;
+        Row rowA;
+    } kCases[] = {
+        {"integer truncated toward zero", "a", "ExpSessionCount", "INTEGER", 2.9, 0, {"a", "old", "2", "0"}},
+        {"negative truncated toward zero",
+         "a",
+         "ExpSessionCount",
+         "INTEGER",
+         -2.9,
+         0,
+         {"a", "old", "-2", "0"}},
+        {"too large saturates", "a", "ExpSessionCount", "INTEGER", 1e20, 0, {"a", "old", "2147483647", "0"}},
+        {"too small saturates",
+         "a",
+         "ExpSessionCount",
+         "INTEGER",
+         -1e20,
+         0,
+         {"a", "old", "-2147483648", "0"}},
+        {"invalidated", "a", "ExpInvalidated", "INTEGER", 1.0, 0, {"a", "old", "5", "1"}},
+        {"content replaced", "a", "Content", "TEXT", "new", 0, {"a", "new", "5", "0"}},
+        {"no row for the SMID", "zzz", "Content", "TEXT", "new", 0, kRowA},
+        {"lower-case type", "a", "Content", "text", "new", 1, kRowA},
+        {"type with trailing blank", "a", "Content", "TEXT ", "new", 1, kRowA},
+        {"lower-case integer type", "a", "ExpSessionCount", "integer", 3.0, 1, kRowA},
+        {"empty type", "a", "Content", "", "new", 1, kRowA},
+        {"key column", "a", "SMID", "TEXT", "b", 1, kRowA},
+        {"column name in another case", "a", "content", "TEXT", "new", 1, kRowA},
+        {"empty column name", "a", "", "TEXT", "new", 1, kRowA},
+        {"column name with a condition", "a", "Content = 'x' --", "TEXT", "new", 1, kRowA},
+        {"column name with a statement", "a", "ExpSessionCount; DROP TABLE datastore", "INTEGER", 3.0, 1,
+         kRowA},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Seed({kRowA, kRowB});
+        EXPECT_EQ(store_.UpdateField(c.smid, MakeUpdateRequest(c.field, c.type, c.data)), c.expected);
+        EXPECT_EQ(StoredRows(), (std::vector<Row>{c.rowA, kRowB}));
+    }
+}
+
+TEST_F(ExperienceStoreTest, UpdateFieldThrowsForAnIncompleteRequestBeforeChangingAnything) {
+    enum class Failure { kMissingMember, kWrongKind };
+    JsonObject noType;
+    noType.emplace("FieldName", JsonValue("Content"));
+    JsonObject numericFieldName = MakeUpdateRequest("Content", "TEXT", "x");
+    numericFieldName["FieldName"] = JsonValue(1.0);
+    JsonObject booleanType = MakeUpdateRequest("Content", "TEXT", "x");
+    booleanType["Type"] = JsonValue(true);
+    JsonObject noData = MakeUpdateRequest("Content", "TEXT", "x");
+    noData.erase("Data");
+    const struct {
+        const char* name;
+        JsonObject request;
+        Failure failure;
+    } kCases[] = {
+        {"empty request", JsonObject(), Failure::kMissingMember},
+        {"no type", noType, Failure::kMissingMember},
+        {"no data", noData, Failure::kMissingMember},
+        {"numeric field name", numericFieldName, Failure::kWrongKind},
+        {"boolean type", booleanType, Failure::kWrongKind},
+        {"number for text", MakeUpdateRequest("Content", "TEXT", 1.0), Failure::kWrongKind},
+        {"text for integer", MakeUpdateRequest("ExpSessionCount", "INTEGER", "3"), Failure::kWrongKind},
+    };
+    Seed({{"a", "old", "5", "0"}});
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        try {
+            store_.UpdateField("a", c.request);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::out_of_range&) {
+            EXPECT_EQ(c.failure, Failure::kMissingMember);
+        } catch (const MismatchedType&) {
+            EXPECT_EQ(c.failure, Failure::kWrongKind);
+        }
+        EXPECT_EQ(StoredRows(), (std::vector<Row>{{"a", "old", "5", "0"}}));
+    }
+}
+
+TEST(MakeUpdateRequestTest, NamesTheColumnAndTypeAsTextAndCopiesTheData) {
+    const JsonObject request = MakeUpdateRequest("ExpSessionCount", "INTEGER", 4.0);
+    ASSERT_EQ(request.size(), 3u);
+    EXPECT_EQ(request.at("FieldName").GetString(), "ExpSessionCount");
+    EXPECT_EQ(request.at("Type").GetString(), "INTEGER");
+    EXPECT_EQ(request.at("Data").GetNumber(), 4.0);
+}
+
+TEST_F(ExperienceStoreTest, RowsSharingAnSmidAreUpdatedAndDeletedTogether) {
+    Seed({{"a", "first", "1", "0"}, {"b", "other", "2", "0"}, {"a", "second", "3", "0"}});
+    EXPECT_EQ(store_.UpdateField("a", MakeUpdateRequest("Content", "TEXT", "same")), 0);
+    EXPECT_EQ(StoredRows(),
+              (std::vector<Row>{{"a", "same", "1", "0"}, {"b", "other", "2", "0"}, {"a", "same", "3", "0"}}));
+
+    EXPECT_EQ(store_.DeleteExperiences({"a"}), 0);
+    EXPECT_EQ(StoredRows(), (std::vector<Row>{{"b", "other", "2", "0"}}));
+}
+
+TEST_F(ExperienceStoreTest, DeletesTheListedSmidsOnly) {
+    Seed({{"a", "1", "0", "0"}, {"c", "3", "0", "0"}, {"b", "2", "0", "0"}, {"d", "4", "0", "0"}});
+    EXPECT_EQ(store_.DeleteExperiences({"a", "b", "absent"}), 0);
+    EXPECT_EQ(StoredRows(), (std::vector<Row>{{"c", "3", "0", "0"}, {"d", "4", "0", "0"}}));
+
+    EXPECT_EQ(store_.DeleteExperiences({}), 1);
+    EXPECT_EQ(StoredRows().size(), 2u);
+}
+
+// A list with more SMIDs than one statement can bind, "smid-0", "smid-1", ..., seeded between two
+// rows that must survive.
+class LongDeletionTest : public ExperienceStoreTest {
+protected:
+    LongDeletionTest() {
+        const int listedCount = DirectConnection(path_).VariableLimit() + 10;
+        for (int i = 0; i < listedCount; ++i) {
+            listed_.push_back("smid-" + std::to_string(i));
+        }
+        Seed({kFirstKept});
+        // Generated inside the engine: hundreds of thousands of rows bound one by one would take
+        // most of the test's time.
+        DirectConnection(path_).Exec(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < " +
+            std::to_string(listedCount) +
+            ") INSERT INTO datastore SELECT 'smid-' || i, 'content', 0, 0 FROM n ORDER BY i");
+        DirectConnection(path_).Insert({kLastKept});
+        seededCount_ = listedCount + 2;
+    }
+
+    long long StoredCount() {
+        return std::stoll(*DirectConnection(path_).Query("SELECT count(*) FROM datastore").at(0).at(0));
+    }
+
+    const Row kFirstKept = {"kept-first", "x", "0", "0"};
+    const Row kLastKept = {"kept-last", "y", "0", "0"};
+    std::vector<std::string> listed_;
+    long long seededCount_ = 0;
+};
+
+TEST_F(LongDeletionTest, DeletesEveryListedSmid) {
+    EXPECT_EQ(store_.DeleteExperiences(listed_), 0);
+    EXPECT_EQ(StoredRows(), (std::vector<Row>{kFirstKept, kLastKept}));
+}
+
+TEST_F(LongDeletionTest, AFailureAfterThePartsBeforeItDeletesNothing) {
+    // The last SMID sits in the last statement, so the ones before it have already run when the
+    // failure comes.
+    DirectConnection direct(path_);
+    direct.Exec("CREATE TRIGGER refuse BEFORE DELETE ON datastore WHEN old.SMID = '" + listed_.back() +
+                "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    EXPECT_EQ(store_.DeleteExperiences(listed_), 1);
+    EXPECT_EQ(StoredCount(), seededCount_);
+
+    // The store holds no transaction, hence no lock, any more: another writer gets through.
+    EXPECT_TRUE(direct.Exec("DROP TRIGGER refuse"));
+    EXPECT_EQ(store_.DeleteExperiences(listed_), 0);
+    EXPECT_EQ(StoredRows(), (std::vector<Row>{kFirstKept, kLastKept}));
+}
+
+TEST_F(LongDeletionTest, ACommitBlockedByAReaderDeletesNothingAndLeavesNoTransactionOpen) {
+    {
+        DirectConnection reader(path_);
+        reader.Exec("BEGIN");
+        reader.Query("SELECT count(*) FROM datastore");
+        EXPECT_EQ(store_.DeleteExperiences(listed_), 1);
+        reader.Exec("COMMIT");
+    }
+    EXPECT_EQ(StoredCount(), seededCount_);
+
+    // Were the failed transaction still open, this row would stay invisible to other connections.
+    EXPECT_EQ(store_.InsertExperience("later", "z", 0, 0), 0);
+    EXPECT_EQ(StoredCount(), seededCount_ + 1);
+}
+
+// Every statement operation of store reports 1; ReadAll also hands back no table.
+void ExpectEveryStatementRefused(ExperienceStore& store) {
+    EXPECT_EQ(store.InsertExperience("a", "x", 0, 0), 1);
+    EXPECT_EQ(store.UpdateField("a", MakeUpdateRequest("Content", "TEXT", "y")), 1);
+    EXPECT_EQ(store.DeleteExperiences({"a"}), 1);
+    const ReadAllResult read = ReadAllFrom(store);
+    EXPECT_EQ(read.result, 1);
+    EXPECT_TRUE(read.rowsNull);
+}
+
+TEST(ExperienceStoreConnectionTest, AFileThatCannotBeOpenedRefusesEveryStatementAndClosesCleanly) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::string path;
+    } kCases[] = {
+        {"folder that does not exist", dir.file("missing/experiences.db")},
+        {"a directory", dir.path().u8string()},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ExperienceStore store;
+        store.Open(c.path);
+        ExpectEveryStatementRefused(store);
+        store.Close();
+        store.Close();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(ExperienceStoreConnectionTest, AStoreWithoutAConnectionRunsNothing) {
+    ExperienceStore neverOpened;
+    ExpectEveryStatementRefused(neverOpened);
+    // Refused before the request is read: an empty one does not throw.
+    EXPECT_EQ(neverOpened.UpdateField("a", JsonObject()), 1);
+    neverOpened.Close();
+}
+
+TEST_F(ExperienceStoreTest, ClosingEndsTheConnectionAndReopeningFindsTheRows) {
+    ASSERT_EQ(store_.InsertExperience("a", "x", 1, 0), 0);
+    store_.Close();
+    ExpectEveryStatementRefused(store_);
+    store_.Close();
+
+    store_.Open(path_);
+    EXPECT_EQ(ReadAllFrom(store_).table, (std::vector<Row>{kHeader, {"a", "x", "1", "0"}}));
+
+    // Opening another file drops the first connection: writes go to the new file.
+    const std::string otherPath = dir_.file("other.db");
+    store_.Open(otherPath);
+    ASSERT_EQ(store_.InsertExperience("b", "y", 0, 0), 0);
+    EXPECT_EQ(DirectConnection(otherPath).Query("SELECT SMID FROM datastore"), std::vector<Row>{{"b"}});
+    EXPECT_EQ(StoredRows(), (std::vector<Row>{{"a", "x", "1", "0"}}));
+}
+
+}  // namespace
+}  // namespace experimentation
