@@ -23,30 +23,51 @@ namespace {
     throw MismatchedType();
 }
 
+// Overwrites target with what makeReplacement builds. The new content is built before the old one
+// goes, so that a source inside target's own subtree (v = v.GetArray()[0]) is still alive while it
+// is copied. If building it fails, target is left Null, as after any failed overwrite, and the
+// failure propagates.
+template <typename MakeReplacement>
+void ReplaceWith(JsonValue& target, MakeReplacement makeReplacement) {
+    try {
+        JsonValue replacement = makeReplacement();
+        target.Swap(replacement);
+    } catch (...) {
+        target.SetNull();
+        throw;
+    }
+}
+
 }  // namespace
 
 JsonValue::JsonValue(ValueType type) : type_(Null) {
     payload_.object = nullptr;
+    // Each kind is set only once its content exists, so that a value of an unknown kind (a
+    // ValueType cast from a stray integer) stays a well-formed Null.
     switch (type) {
         case Object:
             payload_.object = new JsonObject();
+            type_ = Object;
             break;
         case Array:
             payload_.array = new JsonArray();
+            type_ = Array;
             break;
         case String:
             payload_.string = new std::string();
+            type_ = String;
             break;
         case Number:
             payload_.number = 0.0;
+            type_ = Number;
             break;
         case Boolean:
             payload_.boolean = false;
+            type_ = Boolean;
             break;
         case Null:
             break;
     }
-    type_ = type;
 }
 
 JsonValue::JsonValue(const std::string& text) : type_(Null) {
@@ -87,11 +108,7 @@ JsonValue::~JsonValue() {
 }
 
 JsonValue& JsonValue::operator=(const JsonValue& other) {
-    if (this != &other) {
-        // Copy first so that a value assigned from one of its own descendants stays intact.
-        JsonValue copy(other);
-        Swap(copy);
-    }
+    if (this != &other) ReplaceWith(*this, [&other] { return JsonValue(other); });
     return *this;
 }
 
@@ -162,20 +179,19 @@ void JsonValue::SetBool(bool flag) noexcept {
 }
 
 void JsonValue::SetString(const std::string& text) {
-    JsonValue replacement(text);
-    Swap(replacement);
+    ReplaceWith(*this, [&text] { return JsonValue(text); });
 }
 
 void JsonValue::SetObject(const JsonObject& object) {
-    JsonValue replacement(object);
-    Swap(replacement);
+    ReplaceWith(*this, [&object] { return JsonValue(object); });
 }
 
 void JsonValue::SetArray(const JsonArray& array) {
-    JsonValue replacement;
-    replacement.payload_.array = new JsonArray(array);
-    replacement.type_ = Array;
-    Swap(replacement);
+    ReplaceWith(*this, [&array] {
+        JsonValue replacement(Array);
+        replacement.GetArray() = array;
+        return replacement;
+    });
 }
 
 void JsonValue::Swap(JsonValue& other) noexcept {

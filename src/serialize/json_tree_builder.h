@@ -1,0 +1,82 @@
+// JsonTreeBuilder: receives the JSON reader's events and builds the JsonValue tree in place,
+// within a nesting-depth and an array-length limit.
+#ifndef EXPERIMENTATION_SERIALIZE_JSON_TREE_BUILDER_H
+#define EXPERIMENTATION_SERIALIZE_JSON_TREE_BUILDER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "experimentation/Exceptions.h"
+#include "serialize/json_value.h"
+
+namespace experimentation {
+namespace ordwin {
+namespace serialize {
+
+// Raised by the builder when containers nest deeper than its depth limit allows.
+class ExceededDepthLimit : public Exception {
+public:
+    const char* what() const noexcept override;
+};
+
+// Raised by the builder when an array grows longer than its list limit allows.
+class ExceededListLimit : public Exception {
+public:
+    const char* what() const noexcept override;
+};
+
+// One builder serves one parse. The handlers follow RapidJSON's handler concept; each returns
+// true to let the reader go on. A limit is raised as an exception rather than a false return, so
+// that it carries its own message through the reader to ReadJson, which catches every failure of
+// the library's own alike.
+//
+// With depth limit D, containers may nest D + 1 deep counting the root; with list limit L an
+// array may hold L + 1 elements; 0 means no limit. REQUIRES: root is Null and outlives the builder.
+class JsonTreeBuilder {
+public:
+    JsonTreeBuilder(JsonValue& root, std::uint32_t depthLimit, std::uint32_t listLimit);
+    JsonTreeBuilder(const JsonTreeBuilder&) = delete;
+    JsonTreeBuilder& operator=(const JsonTreeBuilder&) = delete;
+
+    bool Null();
+    bool Bool(bool flag);
+    bool Int(int number);
+    bool Uint(unsigned number);
+    bool Int64(std::int64_t number);
+    bool Uint64(std::uint64_t number);
+    bool Double(double number);
+    // Numbers as text are reported only when the reader is asked for them, which ReadJson never
+    // does; one would stop the reader.
+    bool RawNumber(const char* text, std::size_t length, bool copy);
+    bool String(const char* text, std::size_t length, bool copy);
+    bool Key(const char* text, std::size_t length, bool copy);
+    bool StartObject();
+    bool EndObject(std::size_t memberCount);
+    bool StartArray();
+    bool EndArray(std::size_t elementCount);
+
+private:
+    bool AddNumber(double number);
+    bool StartContainer(ValueType kind);
+    bool EndContainer();
+    // Moves value into the innermost open container (or makes it the root) and opens it when it
+    // is a container. value is left Null.
+    void Add(JsonValue& value);
+
+    JsonValue& root_;
+    // Open containers, outermost first. Each points into the tree: into a map node, which never
+    // moves, or into an array that grows only while it is itself the innermost one.
+    std::vector<JsonValue*> open_;
+    std::string pendingName_;
+    bool namePending_ = false;  // an empty name is a valid pending name
+    std::uint32_t depthLimit_;
+    std::uint32_t listLimit_;
+};
+
+}  // namespace serialize
+}  // namespace ordwin
+}  // namespace experimentation
+
+#endif  // EXPERIMENTATION_SERIALIZE_JSON_TREE_BUILDER_H

@@ -1,0 +1,104 @@
+#include "serialize/json_writer.h"
+
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "serialize/json_value.h"
+
+namespace experimentation {
+namespace ordwin {
+namespace serialize {
+namespace {
+
+JsonValue MakeObject(std::initializer_list<std::pair<const std::string, JsonValue>> members) {
+    return JsonValue(JsonObject(members));
+}
+
+JsonValue MakeArray(std::initializer_list<JsonValue> elements) {
+    JsonValue array(Array);
+    array.GetArray() = elements;
+    return array;
+}
+
+std::string Compact(const JsonValue& value) {
+    std::string text = "previous content";
+    WriteJson(value, text, false);
+    return text;
+}
+
+TEST(JsonWriterTest, CompactFormIsExact) {
+    const double kInfinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        JsonValue value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"null root", JsonValue(), "null"},
+        {"string root", JsonValue("x"), "\"x\""},
+        {"number root", JsonValue(3.0), "3"},
+        {"booleans", MakeArray({JsonValue(true), JsonValue(false)}), "[true,false]"},
+        {"empty containers", MakeArray({JsonValue(Object), JsonValue(Array)}), "[{},[]]"},
+        {"empty object root", JsonValue(Object), "{}"},
+        {"empty array root", JsonValue(Array), "[]"},
+        {"the example", MakeObject({{"b", MakeArray({JsonValue(true), JsonValue()})}, {"a", JsonValue(1.0)}}),
+         "{\"a\":1,\"b\":[true,null]}"},
+        {"keys in byte order",
+         MakeObject({{"a", JsonValue(1.0)}, {"B", JsonValue(2.0)}, {"", JsonValue(3.0)}}),
+         "{\"\":3,\"B\":2,\"a\":1}"},
+        {"nested", MakeObject({{"o", MakeObject({{"k", MakeArray({JsonValue("v")})}})}}),
+         "{\"o\":{\"k\":[\"v\"]}}"},
+        {"quote backslash solidus tab 0x01", JsonValue("\"\\/\t\x01"), "\"\\\"\\\\/\\t\\u0001\""},
+        {"short escapes", JsonValue("\b\f\n\r"), "\"\\b\\f\\n\\r\""},
+        {"other control bytes in upper-case hex", JsonValue("\x0B\x1F"), "\"\\u000B\\u001F\""},
+        {"NUL byte", JsonValue(std::string("a\0b", 3)), "\"a\\u0000b\""},
+        {"0x7F and high bytes unchanged", JsonValue("\x7F\xC3\xA9\xC3\xFF"), "\"\x7F\xC3\xA9\xC3\xFF\""},
+        {"escaped key", MakeObject({{"k\"\n", JsonValue()}}), "{\"k\\\"\\n\":null}"},
+        {"100000", JsonValue(100000.0), "100000"},
+        {"1000000", JsonValue(1000000.0), "1e+06"},
+        {"1234567", JsonValue(1234567.0), "1.23457e+06"},
+        {"0.0001", JsonValue(0.0001), "0.0001"},
+        {"0.00001", JsonValue(0.00001), "1e-05"},
+        {"1.5", JsonValue(1.5), "1.5"},
+        {"2", JsonValue(2.0), "2"},
+        {"0.5", JsonValue(0.5), "0.5"},
+        {"-0", JsonValue(-0.0), "-0"},
+        {"1e20", JsonValue(1e20), "1e+20"},
+        {"-2.5e-300", JsonValue(-2.5e-300), "-2.5e-300"},
+        {"largest double", JsonValue(std::numeric_limits<double>::max()), "1.79769e+308"},
+        {"non-finite numbers as null",
+         MakeArray({JsonValue(std::numeric_limits<double>::quiet_NaN()), JsonValue(kInfinity),
+                    JsonValue(-kInfinity)}),
+         "[null,null,null]"},
+        {"non-finite root", JsonValue(kInfinity), "null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Compact(c.value), c.expected);
+    }
+}
+
+TEST(JsonWriterTest, IndentedFormUsesFourSpaces) {
+    const JsonValue value = MakeObject(
+        {{"a", JsonValue(1.5)}, {"b", MakeArray({JsonValue(true), JsonValue(), JsonValue(Object)})}});
+    std::string text = "previous content";
+    WriteJson(value, text, true);
+    EXPECT_EQ(text,
+              "{\n"
+              "    \"a\": 1.5,\n"
+              "    \"b\": [\n"
+              "        true,\n"
+              "        null,\n"
+              "        {}\n"
+              "    ]\n"
+              "}");
+}
+
+}  // namespace
+}  // namespace serialize
+}  // namespace ordwin
+}  // namespace experimentation
