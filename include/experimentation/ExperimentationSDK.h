@@ -68,6 +68,7 @@ class JsonValue;
 }  // namespace ordwin
 
 class ContentCache;
+class DiagnosticsBook;
 class ExperienceRegistry;
 class ExperienceStore;
 class StateMachineRegistry;
@@ -112,10 +113,14 @@ public:
     Error SetContext(const std::string& context);
     // While true (the user logged in or out during the session), SetContext does nothing.
     Error SetInvalidateExperience(bool value);
+    // Compact JSON describing the experience as the library sees it now; "" describes every known
+    // experience. Strictly read-only: creates nothing, sets nothing, never calls the host, never
+    // throws. The fields are listed in the README.
+    std::string DescribeExperience(const std::string& smid);
 
 private:
     void LoadStoredExperiences();
-    void ProcessSmEnd(const std::string& smid);
+    Error ProcessSmEnd(const std::string& smid);
     int UpdateExpSessionCount(const std::string& smid);
     int UpdateStoredField(const std::string& smid, const std::string& fieldName, const std::string& typeName,
                           const ordwin::serialize::JsonValue& data);
@@ -128,6 +133,7 @@ private:
     std::unique_ptr<StateMachineRegistry> stateMachines;
     std::unique_ptr<ExperienceRegistry> experiences;
     std::unique_ptr<ContentCache> contentCache;
+    std::unique_ptr<DiagnosticsBook> diagnostics;  // what DescribeExperience reports beyond the engine
 };
 
 }  // namespace experimentation

@@ -42,6 +42,10 @@ void ExperienceRegistry::SetEventActionMaps(const std::string& smid, const Event
     Record(smid).maps = std::move(copy);
 }
 
+void ExperienceRegistry::SetEventActionMaps(const std::string& smid, EventActionMaps&& maps) {
+    Record(smid).maps = std::move(maps);
+}
+
 int ExperienceRegistry::GetEventActionMaps(const std::string& smid, EventActionMaps& out) const {
     const ExperienceRecord* record = Find(smid);
     if (record == nullptr) return 1;
@@ -78,24 +82,30 @@ bool ExperienceRegistry::HasExpired(const std::string& expiry) const {
     return !expiry.empty() && HasReachedExpiry(expiry, clock_());
 }
 
-bool ExperienceRegistry::IsCountLimitReached(const std::string& smid) {
-    if (!enforceCountLimits_) return false;
-    ExperienceRecord& record = Record(smid);
-    ExperienceCounters& counters = record.counters;
+const char* ExperienceRegistry::CountLimitRule(const ExperienceRecord& record) const {
+    if (!enforceCountLimits_) return nullptr;
+    const ExperienceCounters& counters = record.counters;
     const ExperienceLimits& limits = record.limits;
-
     if (limits.PerSessionCount != kNoLimit && limits.PerSessionCount <= counters.InSessionCount) {
-        counters.Invalidated = true;
-        return true;
+        return "PerSessionCount";
     }
     // The total is settled once per session: completions later in the session raise
     // ExpSessionCount, but they only bite from the next session on.
-    if (counters.TotalLimitChecked) return false;
+    if (counters.TotalLimitChecked) return nullptr;
     if (limits.TotalSessionsCount != kNoLimit && limits.TotalSessionsCount <= counters.ExpSessionCount) {
-        counters.Invalidated = true;
+        return "TotalSessionsCount";
+    }
+    return nullptr;
+}
+
+bool ExperienceRegistry::IsCountLimitReached(const std::string& smid) {
+    if (!enforceCountLimits_) return false;
+    ExperienceRecord& record = Record(smid);
+    if (CountLimitRule(record) != nullptr) {
+        record.counters.Invalidated = true;
         return true;
     }
-    counters.TotalLimitChecked = true;
+    record.counters.TotalLimitChecked = true;
     return false;
 }
 
@@ -123,6 +133,15 @@ void ExperienceRegistry::ProcessEvent(const std::string& smid, const std::string
         found.push_back(action != nullptr ? *action : JsonValue());
     }
     actions.swap(found);
+}
+
+const char* ExperienceRegistry::FirstFailingRule(const std::string& smid) const {
+    static const ExperienceRecord kDefaultRecord;
+    const ExperienceRecord* found = Find(smid);
+    const ExperienceRecord& record = found != nullptr ? *found : kDefaultRecord;
+    if (record.counters.Invalidated) return "invalidated";
+    if (HasExpired(record.limits.Expiry)) return "expired";
+    return CountLimitRule(record);
 }
 
 const ExperienceRecord* ExperienceRegistry::Find(const std::string& smid) const {

@@ -51,6 +51,7 @@ public:
     void SetLimits(const std::string& smid, const ExperienceLimits& limits);
     void SetCounters(const std::string& smid, const ExperienceCounters& counters);
     void SetEventActionMaps(const std::string& smid, const EventActionMaps& maps);
+    void SetEventActionMaps(const std::string& smid, EventActionMaps&& maps);
     // 0 and copies of both maps when the record exists; 1, out untouched, nothing created.
     int GetEventActionMaps(const std::string& smid, EventActionMaps& out) const;
     std::int32_t GetInSessionCount(const std::string& smid);
@@ -74,9 +75,16 @@ public:
     bool EnforceCountLimits() const { return enforceCountLimits_; }
     // Whether expiry is well formed and the current time has reached it; changes nothing.
     bool HasExpired(const std::string& expiry) const;
+    // The first rule of IsValid that fails for smid, without IsValid's side effects: "invalidated",
+    // "expired", "PerSessionCount" or "TotalSessionsCount"; nullptr when it is valid. An smid
+    // without a record is judged as its default record would be.
+    const char* FirstFailingRule(const std::string& smid) const;
 
 private:
     ExperienceRecord& Record(const std::string& smid);
+    // The count limit that record has reached, without side effects; nullptr when none or when
+    // limits are not enforced.
+    const char* CountLimitRule(const ExperienceRecord& record) const;
 
     std::map<std::string, ExperienceRecord> records_;
     bool enforceCountLimits_;

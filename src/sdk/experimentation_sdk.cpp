@@ -1,10 +1,10 @@
 // Construction, teardown and the operations of ExperimentationSDK that belong to no subsystem.
-#include "experimentation/ExperimentationSDK.h"
-
 #include "content/content_cache.h"
 #include "engine/experience_registry.h"
 #include "engine/state_machine.h"
+#include "experimentation/ExperimentationSDK.h"
 #include "sdk/database_name.h"
+#include "sdk/diagnostics_book.h"
 #include "sdk/handshake.h"
 #include "store/experience_store.h"
 
@@ -21,13 +21,19 @@ ExperimentationSDK::ExperimentationSDK(boost::shared_ptr<AppInterface> hostArgum
     experiences =
         std::make_unique<ExperienceRegistry>((host->GetFeatureFlags() & kFeatureEnforceCountLimits) != 0);
     contentCache = std::make_unique<ContentCache>(host);
+    diagnostics = std::make_unique<DiagnosticsBook>();
 
     const std::string configuration = BuildInitConfiguration(*host);
     host->SendExtensionCommand(kExtensionId, "InitExp", configuration.c_str());
 
     const std::string databaseFile = ComposeDatabaseFileName(host->GetDatabaseDirectory(), host->guid,
                                                              host->appId, host->databaseNameSuffix);
-    (void)databaseFile;
+    if ((host->GetFeatureFlags() & kFeaturePersistence) == 0) return;
+    // A file that cannot be opened leaves a store whose statements all fail: nothing is loaded and
+    // the object works in memory.
+    store = std::make_unique<ExperienceStore>();
+    store->Open(databaseFile);
+    LoadStoredExperiences();
 }
 
 ExperimentationSDK::~ExperimentationSDK() {
@@ -40,23 +46,24 @@ ExperimentationSDK::~ExperimentationSDK() {
     experiences.reset();
     contentCache.reset();
     KnownExperiences.clear();
+    diagnostics.reset();
 }
 
-Error ExperimentationSDK::ExpInvalidate(const std::string&) { return Failure; }
-Error ExperimentationSDK::ExpInvalidateInSession(const std::string&) { return Failure; }
-Error ExperimentationSDK::FileDownloadCompleteNotification(const char*) { return Failure; }
-Error ExperimentationSDK::HandleExpResponse(const char*, bool) { return Failure; }
-bool ExperimentationSDK::IsExpValidInSession(const std::string&) { return false; }
-Error ExperimentationSDK::ReportInternalEvent(const std::string&, const std::string&, const std::string&) {
-    return Failure;
-}
-Error ExperimentationSDK::SMIDListResponse(const char*) { return Failure; }
-Error ExperimentationSDK::SaveUserData() { return Failure; }
-Error ExperimentationSDK::SetContext(const std::string&) { return Failure; }
-
-Error ExperimentationSDK::SetInvalidateExperience(bool value) {
+Error ExperimentationSDK::FileDownloadCompleteNotification(const char* notification) {
     if (!host) return Failure;
-    InvalidateExperience = value;
+    return contentCache->RecordDownload(notification) == 0 ? Success : Failure;
+}
+
+Error ExperimentationSDK::SaveUserData() {
+    if (!host) return Failure;
+    if (!store) return Success;
+    try {
+        store->Close();
+        store.reset();
+    } catch (...) {
+        store.reset();
+        return Failure;
+    }
     return Success;
 }
 
