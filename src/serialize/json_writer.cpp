@@ -1,8 +1,10 @@
 #include "serialize/json_writer.h"
 
+#include <clocale>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "serialize/rapidjson_config.h"
@@ -39,6 +41,21 @@ using IndentedWriter = RAPIDJSON_NAMESPACE::PrettyWriter<StringOutput, RAPIDJSON
 constexpr unsigned kIndentWidth = 4;
 constexpr std::size_t kNumberTextSize = 100;
 
+// "%g" writes the decimal point of the C library's LC_NUMERIC locale. A host that set one with a
+// decimal comma must still receive JSON numbers, so the locale's point becomes '.'. Returns the
+// new length of text.
+std::size_t UseJsonDecimalPoint(char* text, std::size_t length) {
+    const char* point = std::localeconv()->decimal_point;
+    if (point == nullptr || point[0] == '\0' || (point[0] == '.' && point[1] == '\0')) return length;
+    const std::size_t pointLength = std::strlen(point);
+    char* found = std::strstr(text, point);
+    if (found == nullptr) return length;
+    *found = '.';
+    std::memmove(found + 1, found + pointLength,
+                 length - static_cast<std::size_t>(found - text) - pointLength + 1);
+    return length - pointLength + 1;
+}
+
 // Numbers go out as "%g" writes them (six significant digits, 2 and never 2.0), not in
 // RapidJSON's shortest round-trip form: the host receives exactly these bytes. JSON has no form
 // for NaN or an infinity, so they go out as null.
@@ -46,8 +63,9 @@ template <typename Writer>
 bool WriteNumber(double number, Writer& writer) {
     if (!std::isfinite(number)) return writer.Null();
     char text[kNumberTextSize];
-    const int length = std::snprintf(text, sizeof text, "%g", number);
+    int length = std::snprintf(text, sizeof text, "%g", number);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text) return false;
+    length = static_cast<int>(UseJsonDecimalPoint(text, static_cast<std::size_t>(length)));
     return writer.RawValue(text, static_cast<std::size_t>(length), RAPIDJSON_NAMESPACE::kNumberType);
 }
 

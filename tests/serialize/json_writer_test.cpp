@@ -1,5 +1,6 @@
 #include "serialize/json_writer.h"
 
+#include <clocale>
 #include <initializer_list>
 #include <limits>
 #include <string>
@@ -80,6 +81,23 @@ TEST(JsonWriterTest, CompactFormIsExact) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Compact(c.value), c.expected);
     }
+}
+
+// A host may set a C locale whose decimal point is a comma; the numbers must stay JSON.
+TEST(JsonWriterTest, NumbersIgnoreTheHostsDecimalComma) {
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const char* set = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8", "ru_RU.UTF-8"}) {
+        if ((set = std::setlocale(LC_NUMERIC, name)) != nullptr) break;
+    }
+    if (set == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    std::string text;
+    JsonObject object;
+    object["n"] = JsonValue(1.5);
+    object["e"] = JsonValue(2.5e-7);
+    WriteJson(JsonValue(object), text, false);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_EQ(text, "{\"e\":2.5e-07,\"n\":1.5}");
 }
 
 TEST(JsonWriterTest, IndentedFormUsesFourSpaces) {
