@@ -1,0 +1,23 @@
+# Fails unless every symbol the shared library exports belongs to the public API: the names in
+# namespace experimentation and their type information. Nothing of Boost, the standard library,
+# RapidJSON or SQLite may leak into a host's symbol space.
+execute_process(COMMAND nm -D --defined-only -C ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" lines "${symbols}")
+set(count 0)
+foreach(line IN LISTS lines)
+  if(line STREQUAL "")
+    continue()
+  endif()
+  string(REGEX REPLACE "^[0-9a-f]+ [A-Za-z] " "" name "${line}")
+  if(NOT name MATCHES "^(experimentation::|typeinfo for experimentation::|typeinfo name for experimentation::|vtable for experimentation::)")
+    message(FATAL_ERROR "exported symbol outside the public API: ${name}")
+  endif()
+  math(EXPR count "${count} + 1")
+endforeach()
+if(count EQUAL 0)
+  message(FATAL_ERROR "no exported symbols found in ${LIBRARY}")
+endif()
+message(STATUS "${count} exported symbols, all in the public API")
