@@ -21,6 +21,32 @@ demo: build-release
 
 test: build-asan
 	ctest --preset asan -j $(JOBS)
+	@if [ "$(WINDOWS_TEST)" != off ] && scripts/windows/can-cross-build.sh; then \
+	  $(MAKE) --no-print-directory windows-test; fi
 
 clean:
 	rm -rf build
+
+# The Windows x86-64 cross build with MinGW-w64, its tests run under Wine (docs/windows.md):
+#   make windows-test   install MinGW-w64 and Wine if missing, cross-build experimentation.dll and
+#                       the tests, and run every test under Wine
+# make test runs it too when the machine has or can install them; WINDOWS_TEST=off skips it there.
+WINDOWS_TEST ?= auto
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine64
+WINDOWS_WINEPREFIX := build/windows/deps/wineprefix
+
+.PHONY: windows-deps windows-build windows-test
+
+windows-deps:
+	@scripts/install-deps.sh $(WINDOWS_PACKAGES) $$(command -v npm >/dev/null || echo npm)
+
+windows-build: windows-deps
+	cmake --preset windows
+	cmake --build --preset windows -j $(JOBS)
+
+# The Wine processes of the build's prefix are stopped afterwards, whatever the tests' outcome.
+windows-test: windows-build
+	@status=0; ctest --preset windows -j $(JOBS) || status=$$?; \
+	  WINEPREFIX=$(CURDIR)/$(WINDOWS_WINEPREFIX) $$(command -v wineserver || echo /usr/lib/wine/wineserver) -k \
+	    2>/dev/null || true; \
+	  exit $$status

@@ -7,6 +7,14 @@
 
 #include "experimentation/Export.h"
 
+// The exported classes hold standard-library members and derive from std::exception; a host
+// built with MSVC builds the library with the same compiler and runtime, so the warnings that
+// such exports draw there say nothing.
+#if defined(_MSC_VER)
+#pragma warning(push)
+#pragma warning(disable : 4251 4275)
+#endif
+
 namespace experimentation {
 namespace ordwin {
 
@@ -28,5 +36,9 @@ public:
 }  // namespace serialize
 }  // namespace ordwin
 }  // namespace experimentation
+
+#if defined(_MSC_VER)
+#pragma warning(pop)
+#endif
 
 #endif  // EXPERIMENTATION_EXCEPTIONS_H

@@ -1,6 +1,7 @@
 // Built against the installed package: constructs the SDK through the public header only and
 // checks that the handshake reached the host.
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include <boost/make_shared.hpp>
@@ -8,6 +9,11 @@
 #include "experimentation/ExperimentationSDK.h"
 
 namespace {
+
+// The host's own exception type: it must cross the library boundary unchanged.
+struct HostError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 class Host : public experimentation::AppInterface {
 public:
@@ -17,11 +23,14 @@ public:
     }
     std::string GetDatabaseDirectory() override { return ""; }
     void PerformAction(const std::string&, const std::string&) override {}
-    void Log(const std::string&) override {}
+    void Log(const std::string& line) override {
+        if (throwFromLog) throw HostError(line);
+    }
     std::string GetAccessToken() override { return "token"; }
     std::int32_t GetFeatureFlags() override { return 0; }
 
     std::string commands;
+    bool throwFromLog = false;
 };
 
 }  // namespace
@@ -31,6 +40,16 @@ int main() {
     {
         experimentation::ExperimentationSDK sdk(host);
         if (sdk.SetInvalidateExperience(false) != experimentation::Success) return 1;
+        host->throwFromLog = true;
+        try {
+            sdk.HandleExpResponse(nullptr, false);
+            std::fputs("the host's exception did not reach the host\n", stderr);
+            return 1;
+        } catch (const HostError& error) {
+            if (std::string(error.what()) != "Data received from Korvel is empty") return 1;
+        }
+        host->throwFromLog = false;
+        if (sdk.SetContext("x") != experimentation::Success) return 1;
     }
     if (host->commands != "InitExp") {
         std::fprintf(stderr, "expected the InitExp command, got '%s'\n", host->commands.c_str());

@@ -87,7 +87,8 @@ TEST(JsonWriterTest, CompactFormIsExact) {
 TEST(JsonWriterTest, NumbersIgnoreTheHostsDecimalComma) {
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
     const char* set = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8", "ru_RU.UTF-8"}) {
+    for (const char* name :
+         {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8", "ru_RU.UTF-8", "German_Germany.1252"}) {
         if ((set = std::setlocale(LC_NUMERIC, name)) != nullptr) break;
     }
     if (set == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
