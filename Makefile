@@ -1,5 +1,5 @@
 # The two commands a newcomer runs, over the CMake presets:
-#   make demo   install what is missing, build, and run the main job
+#   make demo   install what is missing, build, and replay the onboarding example with expsim
 #   make test   install what is missing, build with ASan and UBSan, and run every test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
@@ -17,7 +17,7 @@ build-asan: deps
 	cmake --build --preset asan -j $(JOBS)
 
 demo: build-release
-	build/release/examples/minimal_host
+	build/release/tools/expsim/expsim run examples/onboarding/scenario.json
 
 test: build-asan
 	ctest --preset asan -j $(JOBS)

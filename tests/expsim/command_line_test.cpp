@@ -1,0 +1,278 @@
+#include "command_line.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "database_folder.h"
+#include "exit_status.h"
+#include "expsim_invocation.h"
+
+namespace expsim {
+namespace {
+
+using testing::Expsim;
+using ::testing::HasSubstr;
+using testing::Invocation;
+using testing::WriteFile;
+
+// A first step that is fine, so that a fault in a later one shows that nothing ran at all.
+constexpr const char* kGoodStep = R"({"do": "response", "inline": {"SM_ID": "a", "SM_Version": 1}})";
+
+std::string WithSteps(const std::string& steps) {
+    return "{\"steps\": [" + std::string(kGoodStep) + ", " + steps + "]}";
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    std::string Write(const std::string& name, const std::string& text) {
+        WriteFile(folder_.path() / name, text);
+        return (folder_.path() / name).string();
+    }
+
+    DatabaseFolder folder_ = DatabaseFolder::Fresh();
+};
+
+struct BadScenario {
+    const char* name;
+    std::string text;
+    const char* place;   // where the one-line error must point
+    const char* reason;  // and a part of what it says
+};
+
+TEST_F(CommandLineTest, BadScenariosAreRefusedWithOneLineAndNothingRuns) {
+    const BadScenario rows[] = {
+        {"not JSON", "{\"steps\": [\n  {\"do\": \"save\"},\n  {\"do\" \"save\"}\n]}", "line 3, column 14",
+         "not JSON"},
+        {"not an object", "[]", "$: ", "must be an object"},
+        {"no steps", "{}", "$.steps", "missing"},
+        {"steps not an array", "{\"steps\": {}}", "$.steps", "must be an array"},
+        {"unknown top-level field", "{\"steps\": [], \"hots\": {}}", "$.hots", "unknown field"},
+        {"unknown host setting", "{\"host\": {\"guidd\": \"x\"}, \"steps\": []}", "$.host.guidd",
+         "unknown field"},
+        {"mistyped host setting", "{\"host\": {\"completeDownloads\": \"yes\"}, \"steps\": []}",
+         "$.host.completeDownloads", "must be true or false"},
+        {"unknown feature", "{\"host\": {\"features\": [\"persistence\", \"turbo\"]}, \"steps\": []}",
+         "$.host.features[1]", "unknown feature \"turbo\""},
+        {"step not an object", WithSteps("\"save\""), "$.steps[1]", "must be an object"},
+        {"step without do", WithSteps("{\"context\": \"x\"}"), "$.steps[1].do", "missing"},
+        {"unknown step", WithSteps("{\"do\": \"contxt\", \"context\": \"x\"}"), "$.steps[1].do",
+         "unknown step \"contxt\""},
+        {"missing field", WithSteps("{\"do\": \"context\"}"), "$.steps[1].context", "missing"},
+        {"mistyped field", WithSteps("{\"do\": \"is-valid\", \"smid\": 3}"), "$.steps[1].smid",
+         "must be a string, not a number"},
+        {"unknown field", WithSteps("{\"do\": \"event\", \"smid\": \"a\", \"name\": \"b\", \"smdi\": \"a\"}"),
+         "$.steps[1].smdi", "unknown field"},
+        {"mistyped flag", WithSteps("{\"do\": \"set-invalidate-experience\", \"value\": 1}"),
+         "$.steps[1].value", "must be true or false"},
+        {"response without a source", WithSteps("{\"do\": \"response\"}"), "$.steps[1]", "exactly one of"},
+        {"response with two sources", WithSteps("{\"do\": \"response\", \"text\": \"{}\", \"inline\": {}}"),
+         "$.steps[1]", "exactly one of"},
+        {"missing response file", WithSteps("{\"do\": \"response\", \"file\": \"nowhere.json\"}"),
+         "$.steps[1].file", "cannot read"},
+        {"list with a number", WithSteps("{\"do\": \"list\", \"smids\": [\"a\", 2]}"), "$.steps[1].smids[1]",
+         "must be a string"},
+        {"download with half its fields", WithSteps("{\"do\": \"download-complete\", \"href\": \"u\"}"),
+         "$.steps[1].localPath", "missing"},
+    };
+    for (const BadScenario& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string file = Write("scenario.json", row.text);
+        const Invocation result = Expsim({"run", "--no-color", file});
+        EXPECT_EQ(result.status, kExitBadInput);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_THAT(result.err, HasSubstr("expsim: " + file + ": " + row.place));
+        EXPECT_THAT(result.err, HasSubstr(row.reason));
+    }
+}
+
+TEST_F(CommandLineTest, MissingScenarioIsBadInput) {
+    const std::string file = (folder_.path() / "absent.json").string();
+    const Invocation result = Expsim({"run", file});
+    EXPECT_EQ(result.status, kExitBadInput);
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(result.err, HasSubstr("expsim: " + file + ": cannot read"));
+}
+
+TEST_F(CommandLineTest, ResponseFileThatIsNotJsonIsNamedWithItsLineAndColumn) {
+    const std::string response = Write("responses/r.json", "{\n  \"SM_ID\": \"a\"\n  \"SM_Version\": 1}");
+    const std::string scenario =
+        Write("s.json", WithSteps(R"({"do": "response", "file": "responses/r.json"})"));
+    const Invocation result = Expsim({"run", scenario});
+    EXPECT_EQ(result.status, kExitBadInput);
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(result.err, HasSubstr("expsim: " + response + ": line 3, column 14: not JSON"));
+    EXPECT_THAT(result.err, HasSubstr("named by " + scenario + " at $.steps[1].file"));
+}
+
+TEST_F(CommandLineTest, ResponseFilesAreFoundBesideTheScenario) {
+    Write("responses/a.json",
+          R"({"SM_ID": "a", "SM_Version": 1, "SM_Type": 0, "AG": {}, "EventActionMap": {}})");
+    const std::string scenario =
+        Write("scenario.json", R"({"steps": [{"do": "response", "file": "responses/a.json"}]})");
+    const Invocation result = Expsim({"run", "--no-color", scenario});
+    EXPECT_EQ(result.status, kExitClean) << result.err;
+    EXPECT_THAT(result.out, HasSubstr("Data read for SMIDa"));
+    EXPECT_THAT(result.out, HasSubstr("HandleExpResponse -> Success"));
+}
+
+TEST_F(CommandLineTest, EveryCommandHasHelp) {
+    for (const char* command : {"run", "lint", "graph"}) {
+        SCOPED_TRACE(command);
+        const Invocation result = Expsim({command, "--help"});
+        EXPECT_EQ(result.status, kExitClean);
+        EXPECT_THAT(result.out, HasSubstr(command));
+        EXPECT_THAT(result.out, HasSubstr("--help"));
+    }
+    const Invocation top = Expsim({"--help"});
+    EXPECT_EQ(top.status, kExitClean);
+    EXPECT_THAT(top.out, HasSubstr("Exit status"));
+}
+
+TEST_F(CommandLineTest, WrongArgumentsAreBadInput) {
+    const std::vector<std::vector<std::string>> rows = {
+        {},
+        {"fly"},
+        {"run"},
+        {"run", "--fast", "s.json"},
+        {"lint"},
+        {"graph", "a.json", "b.json"},
+        {"lint", "--now", "tomorrow", "a.json"},
+    };
+    for (const auto& arguments : rows) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const Invocation result = Expsim(arguments);
+        EXPECT_EQ(result.status, kExitBadInput);
+        EXPECT_NE(result.err, "");
+    }
+}
+
+TEST_F(CommandLineTest, LintExitStatusFollowsTheWorstFinding) {
+    const std::string clean =
+        Write("clean.json", R"({"SM_ID": "a", "SM_Version": 1, "SM_Type": 0, "AGE": ["x"],
+        "AG": {"t": {}}, "EventActionMap": {"sm_end": ["t"]}})");
+    const std::string warned =
+        Write("warned.json", R"({"SM_ID": "a", "SM_Version": 1, "SM_Type": 0, "AGE": ["x"],
+        "AG": {}, "EventActionMap": {"sm_end": ["t"]}})");
+    const std::string refused =
+        Write("refused.json", R"({"SM_ID": "a", "SM_Version": 2, "SM_Type": 0, "AGE": ["x"],
+        "AG": {"t": {}}, "EventActionMap": {"sm_end": ["t"]}})");
+
+    Invocation result = Expsim({"lint", clean});
+    EXPECT_EQ(result.status, kExitClean);
+    EXPECT_EQ(result.out, clean + ": clean\n");
+    result = Expsim({"lint", clean, warned});
+    EXPECT_EQ(result.status, kExitWarnings);
+    EXPECT_THAT(result.out, HasSubstr(warned + ": warning: $.EventActionMap.sm_end[0]: "));
+    result = Expsim({"lint", refused, warned});
+    EXPECT_EQ(result.status, kExitBadInput);
+    EXPECT_THAT(result.out, HasSubstr(refused + ": error: $.SM_Version: version 2, not 1"));
+
+    // A file that cannot be read stops the command before any file is reported on.
+    result = Expsim({"lint", clean, (folder_.path() / "absent.json").string()});
+    EXPECT_EQ(result.status, kExitBadInput);
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(result.err, HasSubstr("absent.json: cannot read"));
+}
+
+TEST_F(CommandLineTest, LintJsonGivesOneObjectPerFinding) {
+    const std::string file = Write("r.json", R"({"SM_ID": 1, "SM_Version": 1, "SM_Type": 0, "AG": {},
+        "EventActionMap": {}, "AGE": ["x"]})");
+    const Invocation result = Expsim({"lint", "--json", file});
+    EXPECT_EQ(result.status, kExitBadInput);
+    std::istringstream lines(result.out);
+    std::vector<nlohmann::json> findings;
+    for (std::string line; std::getline(lines, line);)
+        findings.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(findings.size(), 2u) << result.out;
+    EXPECT_EQ(findings[0], (nlohmann::json{{"file", file},
+                                           {"severity", "error"},
+                                           {"path", "$.SM_ID"},
+                                           {"code", "sm-id"},
+                                           {"message", findings[0]["message"]}}));
+    EXPECT_EQ(findings[1]["code"], "no-sm-end");
+}
+
+TEST_F(CommandLineTest, LintJudgesExpiryAsOfNow) {
+    const std::string file = Write("r.json", R"({"SM_ID": "a", "SM_Version": 1, "SM_Type": 0, "AGE": ["x"],
+        "AG": {"t": {}}, "EventActionMap": {"sm_end": ["t"]}, "Expiry": "2040-01-01T00:00:00"})");
+    EXPECT_EQ(Expsim({"lint", "--now", "2039-12-31T23:59:59", file}).status, kExitClean);
+    EXPECT_EQ(Expsim({"lint", "--now", "2040-01-01T00:00:05", file}).status, kExitWarnings);
+}
+
+TEST_F(CommandLineTest, GraphRefusesWhatTheLibraryRefuses) {
+    const std::string notJson = Write("bad.json", "{\n  \"SM_ID\": \"a\",,\n}");
+    Invocation result = Expsim({"graph", notJson});
+    EXPECT_EQ(result.status, kExitBadInput);
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(result.err, HasSubstr(notJson + ": line 2, column 16: not JSON"));
+
+    const std::string refused =
+        Write("refused.json", R"({"SM_ID": "a", "SM_Version": 1, "AG": {}, "EventActionMap": {}})");
+    result = Expsim({"graph", refused});
+    EXPECT_EQ(result.status, kExitBadInput);
+    EXPECT_EQ(result.out, "");
+    EXPECT_THAT(result.err, HasSubstr(refused + ": $.SM_Type: missing"));
+
+    result =
+        Expsim({"graph", (testing::ExamplesFolder() / "onboarding/responses/onboarding-tour.json").string()});
+    EXPECT_EQ(result.status, kExitClean) << result.err;
+    EXPECT_THAT(result.out, HasSubstr("digraph \"onboarding-tour\" {"));
+}
+
+TEST_F(CommandLineTest, ColourOnlyOnATerminalAndNeverInJson) {
+    const std::string scenario = Write("s.json", WithSteps("{\"do\": \"save\"}"));
+    const auto hasColour = [](const Invocation& result) {
+        return result.out.find("\x1b[") != std::string::npos;
+    };
+    if (std::getenv("NO_COLOR") == nullptr) {
+        EXPECT_TRUE(hasColour(Expsim({"run", scenario}, true)));
+    }
+    EXPECT_FALSE(hasColour(Expsim({"run", "--no-color", scenario}, true)));
+    EXPECT_FALSE(hasColour(Expsim({"run", scenario}, false)));
+    EXPECT_FALSE(hasColour(Expsim({"run", "--json", scenario}, true)));
+}
+
+// Takes the first limit characters, then fails every write.
+class FailingBuffer : public std::streambuf {
+public:
+    explicit FailingBuffer(std::size_t limit) : left_(limit) {}
+
+protected:
+    int overflow(int c) override {
+        if (left_ == 0) return traits_type::eof();
+        --left_;
+        return c;
+    }
+
+private:
+    std::size_t left_;
+};
+
+TEST_F(CommandLineTest, AnExceptionOutOfTheLibraryIsExitStatusThree) {
+    const std::string scenario = Write("s.json", WithSteps("{\"do\": \"save\"}"));
+    // The host's first call (the "InitExp" command) fails while the SDK is being constructed; the
+    // library lets a host's exception through, and it must not get past the command line.
+    const std::string transcript = Expsim({"run", "--no-color", scenario}).out;
+    FailingBuffer buffer(transcript.find("[ 0] command") + 5);
+    std::ostream out(&buffer);
+    out.exceptions(std::ios::badbit);
+    std::ostringstream err;
+    const std::vector<const char*> argv{"expsim", "run", "--no-color", scenario.c_str()};
+    EXPECT_EQ(RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err, false), kExitLibraryFault);
+    const std::string message = err.str();
+    EXPECT_THAT(message, HasSubstr("expsim: an exception left the library"));
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+}
+
+}  // namespace
+}  // namespace expsim

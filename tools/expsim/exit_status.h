@@ -1,0 +1,19 @@
+// The exit statuses that every expsim command shares.
+#ifndef EXPSIM_EXIT_STATUS_H
+#define EXPSIM_EXIT_STATUS_H
+
+namespace expsim {
+
+// The command did its work; lint found nothing.
+constexpr int kExitClean = 0;
+// lint found warnings and no errors.
+constexpr int kExitWarnings = 1;
+// lint found errors, or the input was bad (a missing file, text that is not JSON, a scenario
+// that does not follow the format, a wrong option); nothing was run.
+constexpr int kExitBadInput = 2;
+// An exception left the library: a library fault, since no library operation should throw.
+constexpr int kExitLibraryFault = 3;
+
+}  // namespace expsim
+
+#endif  // EXPSIM_EXIT_STATUS_H

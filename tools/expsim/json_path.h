@@ -1,0 +1,31 @@
+// Where a value sits inside a JSON document, written the way JSONPath writes it.
+#ifndef EXPSIM_JSON_PATH_H
+#define EXPSIM_JSON_PATH_H
+
+#include <cstddef>
+#include <string>
+
+namespace expsim {
+
+// An immutable path: "$" for the root, ".name" for a member whose name is a plain identifier,
+// "[\"any name\"]" for any other member, "[3]" for an array element.
+class JsonPath {
+public:
+    // The root, "$".
+    JsonPath() = default;
+
+    // The member name of the value at this path.
+    JsonPath Key(const std::string& name) const;
+    // The element index of the array at this path.
+    JsonPath Index(std::size_t index) const;
+    const std::string& ToString() const { return text_; }
+
+private:
+    explicit JsonPath(std::string text) : text_(std::move(text)) {}
+
+    std::string text_ = "$";
+};
+
+}  // namespace expsim
+
+#endif  // EXPSIM_JSON_PATH_H

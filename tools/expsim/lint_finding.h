@@ -1,0 +1,31 @@
+// One finding of the experience linter.
+#ifndef EXPSIM_LINT_FINDING_H
+#define EXPSIM_LINT_FINDING_H
+
+#include <string>
+
+namespace expsim {
+
+enum class Severity {
+    // The library refuses the response.
+    kError,
+    // The library takes the response in without a word, and it does not do what it looks like.
+    kWarning,
+};
+
+struct Finding {
+    Severity severity = Severity::kError;
+    // Where in the response, as a JSON path ("$.AG.greet.content.file").
+    std::string path;
+    // A stable name for the kind of finding ("unknown-action"), for tools and tests.
+    std::string code;
+    // The one-line reason.
+    std::string message;
+};
+
+// "error" or "warning".
+const char* SeverityName(Severity severity);
+
+}  // namespace expsim
+
+#endif  // EXPSIM_LINT_FINDING_H

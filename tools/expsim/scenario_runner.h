@@ -1,0 +1,26 @@
+// Replaying a scenario against the real library.
+#ifndef EXPSIM_SCENARIO_RUNNER_H
+#define EXPSIM_SCENARIO_RUNNER_H
+
+#include <string>
+
+#include "scenario.h"
+#include "transcript.h"
+
+namespace expsim {
+
+struct RunOptions {
+    // After every step that can change an experience (and after the first construction), print
+    // the library's description of every known experience.
+    bool describe = false;
+};
+
+// Constructs the SDK on a simulated host whose database prefix is databasePrefix, runs every
+// step in order and writes the whole transcript. The SDK is destroyed before this returns. An
+// exception that leaves the library leaves this function too.
+void RunScenario(const Scenario& scenario, const std::string& databasePrefix, Transcript& transcript,
+                 const RunOptions& options);
+
+}  // namespace expsim
+
+#endif  // EXPSIM_SCENARIO_RUNNER_H
