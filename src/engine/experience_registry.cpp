@@ -135,13 +135,21 @@ void ExperienceRegistry::ProcessEvent(const std::string& smid, const std::string
     actions.swap(found);
 }
 
-const char* ExperienceRegistry::FirstFailingRule(const std::string& smid) const {
+const ExperienceRecord& ExperienceRegistry::RecordOrDefault(const std::string& smid) const {
     static const ExperienceRecord kDefaultRecord;
     const ExperienceRecord* found = Find(smid);
-    const ExperienceRecord& record = found != nullptr ? *found : kDefaultRecord;
+    return found != nullptr ? *found : kDefaultRecord;
+}
+
+const char* ExperienceRegistry::FirstFailingRule(const std::string& smid) const {
+    const ExperienceRecord& record = RecordOrDefault(smid);
     if (record.counters.Invalidated) return "invalidated";
     if (HasExpired(record.limits.Expiry)) return "expired";
     return CountLimitRule(record);
+}
+
+const char* ExperienceRegistry::ReachedCountLimit(const std::string& smid) const {
+    return CountLimitRule(RecordOrDefault(smid));
 }
 
 const ExperienceRecord* ExperienceRegistry::Find(const std::string& smid) const {

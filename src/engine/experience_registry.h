@@ -79,9 +79,14 @@ public:
     // "expired", "PerSessionCount" or "TotalSessionsCount"; nullptr when it is valid. An smid
     // without a record is judged as its default record would be.
     const char* FirstFailingRule(const std::string& smid) const;
+    // The count limit that smid has reached ("PerSessionCount" or "TotalSessionsCount"), without
+    // side effects; nullptr when none or when limits are not enforced.
+    const char* ReachedCountLimit(const std::string& smid) const;
 
 private:
     ExperienceRecord& Record(const std::string& smid);
+    // The record of smid, or the default record when it has none; creates nothing.
+    const ExperienceRecord& RecordOrDefault(const std::string& smid) const;
     // The count limit that record has reached, without side effects; nullptr when none or when
     // limits are not enforced.
     const char* CountLimitRule(const ExperienceRecord& record) const;

@@ -61,6 +61,9 @@ JsonValue Describe(const std::string& smid, bool known, const ExperienceRegistry
     invalidation["active"] = JsonValue(record.counters.Invalidated);
     invalidation["inSession"] = JsonValue(notes.invalidatedInSession);
     invalidation["forGood"] = JsonValue(notes.invalidatedForGood);
+    // The limit that holds now: the cause of an invalidation that neither host call made.
+    const char* limit = experiences.ReachedCountLimit(smid);
+    invalidation["limit"] = limit != nullptr ? JsonValue(limit) : JsonValue();
 
     JsonObject verdict;
     const char* failedRule = experiences.FirstFailingRule(smid);

@@ -56,7 +56,8 @@ TEST_F(DescribeTest, AFreshExperienceInFull) {
         "{\"counters\":{\"ExpSessionCount\":0,\"InSessionCount\":0},"
         "\"expiry\":{\"Expiry\":\"2999-01-01T00:00:00\",\"passed\":false,\"wellFormed\":true},"
         "\"fromStore\":false,\"hasRecord\":true,"
-        "\"invalidation\":{\"active\":false,\"forGood\":false,\"inSession\":false},\"known\":true,"
+        "\"invalidation\":{\"active\":false,\"forGood\":false,\"inSession\":false,\"limit\":null},"
+        "\"known\":true,"
         "\"lastRefusal\":null,\"limits\":{\"PerSessionCount\":2,\"TotalSessionsCount\":-1,\"enforced\":true},"
         "\"smid\":\"tour\",\"stateMachine\":{\"SmType\":1,\"awaiting\":\"settings\",\"contexts\":[\"home\","
         "\"settings\"],\"next\":1},\"verdict\":{\"failedRule\":null,\"valid\":true},\"withdrawn\":false}");
@@ -78,12 +79,21 @@ TEST_F(DescribeTest, EachFieldFollowsWhatHappened) {
           {"counters.ExpSessionCount", "1"},
           {"verdict.failedRule", "\"PerSessionCount\""},
           {"verdict.valid", "false"},
-          {"invalidation.active", "false"}}},
+          {"invalidation.active", "false"},
+          {"invalidation.limit", "\"PerSessionCount\""}}},
         {"total limit",
          kFeatureEnforceCountLimits,
          SimpleResponse("e", "ctx", R"(,"TotalSessionsCount":0)"),
          [](ExperimentationSDK&) {},
          {{"verdict.failedRule", "\"TotalSessionsCount\""}, {"limits.TotalSessionsCount", "0"}}},
+        {"invalidated by its limit",
+         kFeatureEnforceCountLimits,
+         SimpleResponse("e", "ctx", R"(,"TotalSessionsCount":0)"),
+         [](ExperimentationSDK& sdk) { sdk.IsExpValidInSession("e"); },
+         {{"verdict.failedRule", "\"invalidated\""},
+          {"invalidation.active", "true"},
+          {"invalidation.inSession", "false"},
+          {"invalidation.limit", "\"TotalSessionsCount\""}}},
         {"limits not enforced",
          0,
          SimpleResponse("e", "ctx", R"(,"PerSessionCount":0)"),
