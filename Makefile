@@ -21,6 +21,7 @@ demo: build-release
 
 test: build-asan
 	ctest --preset asan -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz-smoke
 	@if [ "$(WINDOWS_TEST)" != off ] && scripts/windows/can-cross-build.sh; then \
 	  $(MAKE) --no-print-directory windows-test; fi
 
@@ -50,3 +51,26 @@ windows-test: windows-build
 	  WINEPREFIX=$(CURDIR)/$(WINDOWS_WINEPREFIX) $$(command -v wineserver || echo /usr/lib/wine/wineserver) -k \
 	    2>/dev/null || true; \
 	  exit $$status
+
+# The libFuzzer targets of fuzz/ (docs/reliability.md), built with clang in build/fuzz:
+#   make fuzz         run each target FUZZ_SECONDS (60) from its seeds; a crash, a leak or a
+#                     sanitizer report fails it, with the input left in build/fuzz/fuzz-artifacts/
+#   make fuzz-smoke   the short form that make test runs: FUZZ_SMOKE_SECONDS (5) and at most
+#                     FUZZ_SMOKE_RUNS inputs per target
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 5
+FUZZ_SMOKE_RUNS ?= 100000
+
+.PHONY: build-fuzz fuzz fuzz-smoke
+
+build-fuzz: deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DEXPERIMENTATION_FUZZ=ON -DEXPERIMENTATION_BUILD_TESTS=OFF -DEXPERIMENTATION_BUILD_TOOLS=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+fuzz: build-fuzz
+	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+fuzz-smoke: build-fuzz
+	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SMOKE_SECONDS) $(FUZZ_SMOKE_RUNS)

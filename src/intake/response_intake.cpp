@@ -119,19 +119,21 @@ Error ExperimentationSDK::HandleExpResponse(const char* response, bool fromStore
         // A stored experience had its counters restored from its row before the replay.
         experiences->SetCounters(smid, ExperienceCounters());
         host->Log("Fresh config data added");
-        if (store) {
-            store->InsertExperience(smid, response, 0, 0);
-            host->Log("New entry added to the database for the SMID");
-        }
     }
     const JsonValue& ag = object.at("AG");
     EventActionMaps maps;
     maps.AG = ag.GetObject();
     maps.EventActionMap = object.at("EventActionMap").GetObject();
     experiences->SetEventActionMaps(smid, std::move(maps));
+    // Known before its row is stored, with no host call in between: were a host call after the
+    // insertion to throw, the host's retry would otherwise store the experience a second time.
+    KnownExperiences.insert(smid);
+    if (!fromStore && store) {
+        store->InsertExperience(smid, response, 0, 0);
+        host->Log("New entry added to the database for the SMID");
+    }
     if ((host->GetFeatureFlags() & kFeatureContentCaching) != 0)
         contentCache->CacheExperienceContent(ag, smid);
-    KnownExperiences.insert(smid);
 
     std::vector<JsonValue> actions;
     experiences->ProcessEvent(smid, "sm_init", actions);

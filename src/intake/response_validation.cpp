@@ -40,7 +40,13 @@ std::string FindKindFault(const JsonObject& object, const std::string& key, Valu
 }  // namespace
 
 std::string FindIdentityFault(const JsonObject& response) {
-    return FindKindFault(response, "SM_ID", ValueType::String);
+    std::string fault = FindKindFault(response, "SM_ID", ValueType::String);
+    // The stored table hands an SMID back only up to its first NUL: the start-up load would give
+    // the counters of "a\0b" to "a", and the experience would lose them at every restart.
+    if (fault.empty() && response.at("SM_ID").GetString().find('\0') != std::string::npos) {
+        fault = "\"SM_ID\" holds a NUL character";
+    }
+    return fault;
 }
 
 std::string FindVersionFault(const JsonObject& response) {

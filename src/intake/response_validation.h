@@ -12,8 +12,8 @@ namespace experimentation {
 using ordwin::serialize::JsonObject;
 using ordwin::serialize::JsonValue;
 
-// Why the member that names the experience cannot be read: "SM_ID" missing or not a string.
-// Empty when it can.
+// Why the member that names the experience cannot be read: "SM_ID" missing, not a string, or
+// holding a NUL character, which the store cannot give back. Empty when it can.
 std::string FindIdentityFault(const JsonObject& response);
 // The same for "SM_Version", which must be a number.
 std::string FindVersionFault(const JsonObject& response);

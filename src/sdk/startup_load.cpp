@@ -43,7 +43,13 @@ void ExperimentationSDK::LoadStoredExperiences() {
     char** rawRows = nullptr;
     int rowCount = 0;
     int columnCount = 0;
-    if (store->ReadAll(&rawRows, &rowCount, &columnCount) != 0) return;
+    if (store->ReadAll(&rawRows, &rowCount, &columnCount) != 0) {
+        // A table that is there but could not be read may hold rows this session never saw: a
+        // response handed in again would add a second row, whose fresh counters override the
+        // stored ones at the next start. Such a session writes nothing and goes on in memory.
+        if (!store->HoldsNoTable()) store->Close();
+        return;
+    }
     // Released on every path, also when a host call raises during the replay.
     std::unique_ptr<char*, RowsReleaser> rows(rawRows);
     for (int row = 1; row <= rowCount && columnCount >= 4; ++row) {

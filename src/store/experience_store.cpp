@@ -26,6 +26,8 @@ constexpr char kCreateTable[] =
 constexpr char kInsertRow[] =
     "INSERT INTO datastore (SMID,Content,ExpSessionCount,ExpInvalidated) VALUES (?1,?2,?3,?4)";
 constexpr char kSelectAll[] = "SELECT * FROM datastore";
+// Table names compare without regard to case: "DataStore" would answer kSelectAll too.
+constexpr char kCountTables[] = "SELECT count(*) FROM sqlite_master WHERE name = 'datastore' COLLATE NOCASE";
 
 // A column name cannot be bound as a parameter, so each settable column has its own fixed text:
 // the requested name only selects one of them and never becomes part of a statement.
@@ -206,6 +208,12 @@ int ExperienceStore::ReadAll(char*** rows, int* rowCount, int* columnCount) {
     if (connection_ == nullptr) return 1;
     return sqlite3_get_table(connection_, kSelectAll, rows, rowCount, columnCount, nullptr) == SQLITE_OK ? 0
                                                                                                          : 1;
+}
+
+bool ExperienceStore::HoldsNoTable() {
+    if (connection_ == nullptr) return false;
+    Statement count = Prepare(connection_, kCountTables);
+    return count && sqlite3_step(count.get()) == SQLITE_ROW && sqlite3_column_int(count.get(), 0) == 0;
 }
 
 void ExperienceStore::FreeRows(char** rows) {

@@ -51,6 +51,9 @@ public:
     // first, a NULL value as a null pointer. Release with FreeRows. 1 when there is no table yet;
     // on failure *rows is null and both counts are 0. REQUIRES: non-null out arguments.
     int ReadAll(char*** rows, int* rowCount, int* columnCount);
+    // Whether the file could be read and holds nothing named datastore yet, which tells a ReadAll
+    // that failed for want of a table from one that failed on a locked, damaged or failing file.
+    bool HoldsNoTable();
     // Releases a table from ReadAll; null is accepted.
     static void FreeRows(char** rows);
 
