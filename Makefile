@@ -52,6 +52,23 @@ windows-test: windows-build
 	    2>/dev/null || true; \
 	  exit $$status
 
+# The benchmarks against their yardsticks (docs/performance.md):
+#   make bench   build them in Release in build/bench, run them and print the table of ratios; the
+#                table marks every missed goal, and the target then fails
+BENCH_DIR := build/bench
+BENCH_FLAGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+               --benchmark_report_aggregates_only=true
+
+.PHONY: bench
+
+bench: deps
+	cmake --preset release -B $(BENCH_DIR) -DEXPERIMENTATION_BUILD_BENCH=ON \
+	  -DEXPERIMENTATION_BUILD_TESTS=OFF -DEXPERIMENTATION_BUILD_TOOLS=OFF
+	cmake --build $(BENCH_DIR) --target experimentation_bench -j $(JOBS)
+	$(BENCH_DIR)/bench/experimentation_bench $(BENCH_FLAGS) --benchmark_out=$(BENCH_DIR)/results.json \
+	  --benchmark_out_format=json > $(BENCH_DIR)/console.txt
+	python3 bench/print_table.py $(BENCH_DIR)/results.json
+
 # The libFuzzer targets of fuzz/ (docs/reliability.md), built with clang in build/fuzz:
 #   make fuzz         run each target FUZZ_SECONDS (60) from its seeds; a crash, a leak or a
 #                     sanitizer report fails it, with the input left in build/fuzz/fuzz-artifacts/

@@ -52,14 +52,21 @@ std::string FindContentReferenceFault(const JsonValue& ag) {
     for (const auto& member : ag.GetObject()) {
         const JsonObject* content = ContentOf(member.second);
         if (content == nullptr) continue;
-        const std::string path = "AG." + member.first + ".content.";
+        const char* fault = nullptr;
         if (content->count("url") != 0) {
             const JsonValue* manifest = FindMember(*content, "manifest");
-            if (manifest == nullptr) return path + "manifest is missing (an object with \"url\" needs one)";
-            if (manifest->GetType() != ValueType::String) return path + "manifest is not a string";
+            if (manifest == nullptr) {
+                fault = "manifest is missing (an object with \"url\" needs one)";
+            } else if (manifest->GetType() != ValueType::String) {
+                fault = "manifest is not a string";
+            }
         }
-        const JsonValue* file = FindMember(*content, "file");
-        if (file != nullptr && file->GetType() != ValueType::String) return path + "file is not a string";
+        if (fault == nullptr) {
+            const JsonValue* file = FindMember(*content, "file");
+            if (file != nullptr && file->GetType() != ValueType::String) fault = "file is not a string";
+        }
+        // Every response is checked, every start-up again: the path is spelled out only for a fault.
+        if (fault != nullptr) return "AG." + member.first + ".content." + fault;
     }
     return std::string();
 }
@@ -80,9 +87,14 @@ void ContentCache::Send(const char* command, const std::string& reference, const
 }
 
 void ContentCache::CacheExperienceContent(const JsonValue& ag, const std::string& smid) {
-    if (ag.GetType() != ValueType::Object || !Host) return;
+    if (ag.GetType() != ValueType::Object) return;
+    CacheExperienceContent(ag.GetObject(), smid);
+}
+
+void ContentCache::CacheExperienceContent(const JsonObject& actions, const std::string& smid) {
+    if (!Host) return;
     // Every reference is collected before the first command, so a faulty one sends none.
-    const ContentReferences references = CollectContentReferences(ag);
+    const ContentReferences references = CollectFromActions(actions);
     Host->Log("Caching URL content called for SMID: " + smid);
     for (const auto& manifest : references.manifests)
         Send("CacheExp", manifest, smid);

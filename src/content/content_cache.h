@@ -43,6 +43,8 @@ public:
     // Logs, then sends "CacheExp" for each manifest and "DownloadFile" for each file. Nothing at
     // all when ag is not an object.
     void CacheExperienceContent(const JsonValue& ag, const std::string& smid);
+    // The same for the actions of an "AG" object.
+    void CacheExperienceContent(const ordwin::serialize::JsonObject& actions, const std::string& smid);
     // Sends "DeleteExp" for each manifest and file of the experience's "AG"; nothing when the
     // registry has no record of smid.
     void DeleteExperienceContent(const std::string& smid, const ExperienceRegistry& experiences);

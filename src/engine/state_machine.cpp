@@ -1,5 +1,7 @@
 #include "engine/state_machine.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include <boost/make_shared.hpp>
@@ -61,19 +63,63 @@ bool StateMachineRegistry::Register(const std::string& smid, const JsonValue& de
     boost::shared_ptr<FSMStateMachine> machine = boost::make_shared<FSMStateMachine>();
     machine->Build(definition);
     if (machine->IsEmpty()) return false;
-    machines_.insert_or_assign(smid, std::move(machine));
+    // Room first, so that nothing can fail once the map has changed.
+    ordered_.reserve(ordered_.size() + 1);
+    FSMStateMachine* const registered = machine.get();
+    const auto [entry, inserted] = machines_.insert_or_assign(smid, std::move(machine));
+    const auto position = std::lower_bound(
+        ordered_.begin(), ordered_.end(), smid,
+        [](const OrderedMachine& ordered, const std::string& key) { return *ordered.smid < key; });
+    if (inserted) {
+        Refresh(*ordered_.insert(position, OrderedMachine{&entry->first, registered, nullptr, 0, 0, false}));
+    } else {
+        position->machine = registered;
+        Refresh(*position);
+    }
     return true;
 }
 
+namespace {
+
+std::uint64_t HeadOf(const char* text, std::size_t size) noexcept {
+    std::uint64_t head = 0;
+    std::memcpy(&head, text, size < sizeof head ? size : sizeof head);
+    return head;
+}
+
+}  // namespace
+
+void StateMachineRegistry::Refresh(OrderedMachine& ordered) noexcept {
+    const FSMStateMachine& machine = *ordered.machine;
+    // Between two contexts a registered machine always stands on one of its expected contexts.
+    const std::string& awaited = machine.GetStates()[machine.GetCurrent()].Context;
+    ordered.awaited = awaited.data();
+    ordered.awaitedSize = awaited.size();
+    ordered.awaitedHead = HeadOf(awaited.data(), awaited.size());
+    ordered.resetsOnMismatch = machine.GetSmType() == 0 && machine.GetCurrent() != 0;
+}
+
 std::string StateMachineRegistry::ApplyContext(const std::string& context) {
-    for (const auto& [smid, machine] : machines_) {
-        machine->Process(context);
-        if (machine->IsEnded()) {
+    const std::uint64_t head = HeadOf(context.data(), context.size());
+    for (OrderedMachine& ordered : ordered_) {
+        // The head settles it for a context of up to eight bytes; only a longer one that agrees
+        // in length and head is compared in the machine.
+        const bool awaited = ordered.awaitedSize == context.size() && ordered.awaitedHead == head &&
+                             (context.size() <= sizeof head ||
+                              std::memcmp(ordered.awaited + sizeof head, context.data() + sizeof head,
+                                          context.size() - sizeof head) == 0);
+        // Process would change nothing and the machine would not end.
+        if (!awaited && !ordered.resetsOnMismatch) continue;
+        FSMStateMachine& machine = *ordered.machine;
+        machine.Process(context);
+        if (machine.IsEnded()) {
             // Reset at once, so that no machine waits on its final state between two contexts;
             // the machines after it never see this context.
-            machine->Reset();
-            return smid;
+            machine.Reset();
+            Refresh(ordered);
+            return *ordered.smid;
         }
+        Refresh(ordered);
     }
     return std::string();
 }

@@ -106,7 +106,23 @@ public:
     const FSMStateMachine* Find(const std::string& smid) const;
 
 private:
+    // A machine as the walk over all of them sees it: what it awaits, copied out of the machine so
+    // that a context it does not await, the common case, is turned away without a visit to the
+    // machine, which lies wherever its experience was allocated.
+    struct OrderedMachine {
+        const std::string* smid;  // the key of its entry in machines_, which never moves
+        FSMStateMachine* machine;
+        const char* awaited;  // the context of the state it stands on, inside the machine
+        std::size_t awaitedSize;
+        std::uint64_t awaitedHead;  // the first eight bytes of it, zero-padded
+        bool resetsOnMismatch;      // SmType 0 off its first state: any other context changes it
+    };
+    // Copies the machine's current state into ordered.
+    static void Refresh(OrderedMachine& ordered) noexcept;
+
     std::map<std::string, boost::shared_ptr<FSMStateMachine>> machines_;
+    // The same machines in the same order, side by side: every context change visits all of them.
+    std::vector<OrderedMachine> ordered_;
 };
 
 }  // namespace experimentation

@@ -34,6 +34,12 @@ JsonValue MemberOrNull(const JsonObject& object, const std::string& key) {
     return member != nullptr ? *member : JsonValue();
 }
 
+// The member's value moved out of object (the member stays, Null), or Null when it is absent.
+JsonValue TakeMemberOrNull(JsonObject& object, const std::string& key) {
+    auto member = object.find(key);
+    return member != object.end() ? std::move(member->second) : JsonValue();
+}
+
 std::int32_t LimitOf(const JsonObject& response, const std::string& key) {
     const JsonValue* member = FindMember(response, key);
     if (member == nullptr || member->GetType() != ValueType::Number) return -1;
@@ -106,10 +112,13 @@ Error ExperimentationSDK::HandleExpResponse(const char* response, bool fromStore
         return Success;
     }
 
-    JsonObject definition;
-    definition["SM_Type"] = MemberOrNull(object, "SM_Type");
-    definition["AGE"] = MemberOrNull(object, "AGE");
-    stateMachines->Register(smid, JsonValue(definition));
+    // From here on the parsed response is only taken apart: what the engine keeps of it is moved
+    // out, not copied.
+    JsonObject& members = parsed.GetObject();
+    JsonValue definition(ValueType::Object);
+    definition.GetObject()["SM_Type"] = MemberOrNull(object, "SM_Type");
+    definition.GetObject()["AGE"] = TakeMemberOrNull(members, "AGE");
+    stateMachines->Register(smid, definition);
     experiences->SetLimits(smid, LimitsOf(object));
     ExperienceNotes& notes = diagnostics->Note(smid);
     notes.fromStore = fromStore;
@@ -120,11 +129,12 @@ Error ExperimentationSDK::HandleExpResponse(const char* response, bool fromStore
         experiences->SetCounters(smid, ExperienceCounters());
         host->Log("Fresh config data added");
     }
-    const JsonValue& ag = object.at("AG");
     EventActionMaps maps;
-    maps.AG = ag.GetObject();
-    maps.EventActionMap = object.at("EventActionMap").GetObject();
+    maps.AG = std::move(members.at("AG").GetObject());
+    maps.EventActionMap = std::move(members.at("EventActionMap").GetObject());
     experiences->SetEventActionMaps(smid, std::move(maps));
+    // The actions as the record now holds them, for the content requests below.
+    const JsonObject& ag = experiences->Find(smid)->maps.AG;
     // Known before its row is stored, with no host call in between: were a host call after the
     // insertion to throw, the host's retry would otherwise store the experience a second time.
     KnownExperiences.insert(smid);

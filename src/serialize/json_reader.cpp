@@ -7,8 +7,65 @@
 #include "serialize/rapidjson_config.h"
 #include "serialize/stream_read_adapter.h"
 // RapidJSON headers come after the configuration above.
+#include <cstdint>
+#include <cstring>
+
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
+
+RAPIDJSON_NAMESPACE_BEGIN
+namespace {
+
+// Whether any of the eight bytes of block is a quote, a backslash or below 0x20 (a byte of 0x80
+// or more is none of them). Exact for "none"; a block it flags is then looked at byte by byte.
+bool MayHoldStringStop(std::uint64_t block) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const std::uint64_t quotes = block ^ (kOnes * '"');
+    const std::uint64_t backslashes = block ^ (kOnes * '\\');
+    const std::uint64_t zeroOrControl = ((quotes - kOnes) & ~quotes) |
+                                        ((backslashes - kOnes) & ~backslashes) |
+                                        ((block - kOnes * 0x20) & ~block);
+    return (zeroOrControl & kHighs) != 0;
+}
+
+bool IsStringStop(char character) {
+    return character == '"' || character == '\\' || static_cast<unsigned char>(character) < 0x20;
+}
+
+}  // namespace
+
+// The reader's hook for copying the plain run of a string at once, before it goes on character by
+// character at the first quote, backslash or control character; RapidJSON fills it in only for
+// its own in-memory streams. Here the run is taken straight from the adapter's get area, byte for
+// byte as the character loop would copy it (no encoding is validated), so that strings, most of a
+// definition's bytes, cost a scan of eight bytes at a time and one copy instead of a Peek, a Take
+// and a Put per character.
+template <>
+template <>
+inline void GenericReader<UTF8<>, UTF8<>, experimentation::ordwin::serialize::ThrowingStackAllocator>::
+    ScanCopyUnescapedString(experimentation::ordwin::serialize::StreamReadAdapter& is,
+                            StackStream<char>& os) {
+    // At most a gigabyte at once, well within the reader's length type; the loop calls again.
+    constexpr std::size_t kLongestRun = std::size_t{1} << 30;
+    const char* const first = is.AreaNext();
+    const std::size_t available = static_cast<std::size_t>(is.AreaEnd() - first);
+    const char* const end = first + (available < kLongestRun ? available : kLongestRun);
+    const char* past = first;
+    std::uint64_t block;
+    while (static_cast<std::size_t>(end - past) >= sizeof block) {
+        std::memcpy(&block, past, sizeof block);
+        if (MayHoldStringStop(block)) break;
+        past += sizeof block;
+    }
+    while (past != end && !IsStringStop(*past))
+        ++past;
+    const std::size_t length = static_cast<std::size_t>(past - first);
+    if (length == 0) return;
+    std::memcpy(os.Push(static_cast<SizeType>(length)), first, length);
+    is.TakeFromArea(length);
+}
+RAPIDJSON_NAMESPACE_END
 
 namespace experimentation {
 namespace ordwin {

@@ -18,14 +18,12 @@ JsonTreeBuilder::JsonTreeBuilder(JsonValue& root, std::uint32_t depthLimit, std:
     : root_(root), depthLimit_(depthLimit), listLimit_(listLimit) {}
 
 bool JsonTreeBuilder::Null() {
-    JsonValue value;
-    Add(value);
+    Slot().SetNull();
     return true;
 }
 
 bool JsonTreeBuilder::Bool(bool flag) {
-    JsonValue value(flag);
-    Add(value);
+    Slot().SetBool(flag);
     return true;
 }
 
@@ -55,9 +53,9 @@ bool JsonTreeBuilder::RawNumber(const char*, std::size_t, bool) {
 
 bool JsonTreeBuilder::String(const char* text, std::size_t length, bool) {
     if (!open_.empty() && open_.back()->GetType() == Object && !namePending_) return Key(text, length, true);
-    JsonValue value(ValueType::String);
-    value.GetString().assign(text, length);
-    Add(value);
+    // Built before the slot is taken, so that a failed allocation leaves the tree as it was.
+    std::string content(text, length);
+    Slot().SetString(std::move(content));
     return true;
 }
 
@@ -84,14 +82,18 @@ bool JsonTreeBuilder::EndArray(std::size_t) {
 }
 
 bool JsonTreeBuilder::AddNumber(double number) {
-    JsonValue value(number);
-    Add(value);
+    Slot().SetNumber(number);
     return true;
 }
 
 bool JsonTreeBuilder::StartContainer(ValueType kind) {
     JsonValue container(kind);
-    Add(container);
+    const bool isRoot = open_.empty();
+    JsonValue& placed = Slot();
+    placed = std::move(container);
+    // The root container is opened without a limit.
+    if (!isRoot && depthLimit_ != 0 && open_.size() > depthLimit_) throw ExceededDepthLimit();
+    open_.push_back(&placed);
     return true;
 }
 
@@ -100,30 +102,23 @@ bool JsonTreeBuilder::EndContainer() {
     return true;
 }
 
-void JsonTreeBuilder::Add(JsonValue& value) {
-    JsonValue* placed = nullptr;
-    if (open_.empty()) {
-        // The root, container or scalar; no limit applies to it.
-        root_.Swap(value);
-        if (root_.GetType() <= Array) open_.push_back(&root_);
-        return;
-    }
+JsonValue& JsonTreeBuilder::Slot() {
+    // The root, container or scalar; no limit applies to it.
+    if (open_.empty()) return root_;
     JsonValue& container = *open_.back();
     if (container.GetType() == Array) {
         JsonArray& elements = container.GetArray();
         if (listLimit_ != 0 && elements.size() > listLimit_) throw ExceededListLimit();
-        placed = &elements.emplace_back();
-    } else {
-        // A name seen twice keeps its first place in the map and takes the later value.
-        placed = &container.GetObject().try_emplace(std::move(pendingName_)).first->second;
-        pendingName_.clear();
-        namePending_ = false;
+        return elements.emplace_back();
     }
-    placed->Swap(value);
-    if (placed->GetType() <= Array) {
-        if (depthLimit_ != 0 && open_.size() > depthLimit_) throw ExceededDepthLimit();
-        open_.push_back(placed);
-    }
+    // A name seen twice keeps its first place in the map and takes the later value. A name that
+    // comes after every earlier one, as from a writer that sorts its keys, costs one comparison
+    // with the hint; any other costs one more than without it.
+    JsonObject& members = container.GetObject();
+    JsonValue& member = members.try_emplace(members.end(), std::move(pendingName_))->second;
+    pendingName_.clear();
+    namePending_ = false;
+    return member;
 }
 
 }  // namespace serialize

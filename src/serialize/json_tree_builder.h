@@ -61,9 +61,10 @@ private:
     bool AddNumber(double number);
     bool StartContainer(ValueType kind);
     bool EndContainer();
-    // Moves value into the innermost open container (or makes it the root) and opens it when it
-    // is a container. value is left Null.
-    void Add(JsonValue& value);
+    // Where the next value goes: the root, a new last element of the innermost open array, or the
+    // member of the pending name in the innermost open object (Null when new, the earlier value
+    // when the name came twice). Raises ExceededListLimit for an array already past the limit.
+    JsonValue& Slot();
 
     JsonValue& root_;
     // Open containers, outermost first. Each points into the tree: into a map node, which never

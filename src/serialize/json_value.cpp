@@ -1,5 +1,6 @@
 #include "serialize/json_value.h"
 
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -41,7 +42,6 @@ void ReplaceWith(JsonValue& target, MakeReplacement makeReplacement) {
 }  // namespace
 
 JsonValue::JsonValue(ValueType type) : type_(Null) {
-    payload_.object = nullptr;
     // Each kind is set only once its content exists, so that a value of an unknown kind (a
     // ValueType cast from a stray integer) stays a well-formed Null.
     switch (type) {
@@ -54,7 +54,7 @@ JsonValue::JsonValue(ValueType type) : type_(Null) {
             type_ = Array;
             break;
         case String:
-            payload_.string = new std::string();
+            new (&payload_.string) std::string();
             type_ = String;
             break;
         case Number:
@@ -71,12 +71,17 @@ JsonValue::JsonValue(ValueType type) : type_(Null) {
 }
 
 JsonValue::JsonValue(const std::string& text) : type_(Null) {
-    payload_.string = new std::string(text);
+    new (&payload_.string) std::string(text);
+    type_ = String;
+}
+
+JsonValue::JsonValue(std::string&& text) noexcept : type_(Null) {
+    new (&payload_.string) std::string(std::move(text));
     type_ = String;
 }
 
 JsonValue::JsonValue(const char* text) : type_(Null) {
-    payload_.string = new std::string(text);
+    new (&payload_.string) std::string(text);
     type_ = String;
 }
 
@@ -94,13 +99,11 @@ JsonValue::JsonValue(const JsonObject& object) : type_(Null) {
 }
 
 JsonValue::JsonValue(const JsonValue& other) : type_(Null) {
-    payload_.object = nullptr;
     CopyFrom(other);
 }
 
-JsonValue::JsonValue(JsonValue&& other) noexcept : payload_(other.payload_), type_(other.type_) {
-    other.type_ = Null;
-    other.payload_.object = nullptr;
+JsonValue::JsonValue(JsonValue&& other) noexcept : type_(Null) {
+    TakeFrom(other);
 }
 
 JsonValue::~JsonValue() {
@@ -114,8 +117,10 @@ JsonValue& JsonValue::operator=(const JsonValue& other) {
 
 JsonValue& JsonValue::operator=(JsonValue&& other) noexcept {
     if (this != &other) {
+        // Taken out first: other may lie inside this value's own subtree.
         JsonValue taken(std::move(other));
-        Swap(taken);
+        Release();
+        TakeFrom(taken);
     }
     return *this;
 }
@@ -129,13 +134,39 @@ void JsonValue::Release() noexcept {
             delete payload_.array;
             break;
         case String:
-            delete payload_.string;
+            payload_.string.~basic_string();
             break;
         default:
             break;
     }
     type_ = Null;
     payload_.object = nullptr;
+}
+
+void JsonValue::TakeFrom(JsonValue& source) noexcept {
+    switch (source.type_) {
+        case Object:
+            payload_.object = source.payload_.object;
+            break;
+        case Array:
+            payload_.array = source.payload_.array;
+            break;
+        case String:
+            new (&payload_.string) std::string(std::move(source.payload_.string));
+            source.payload_.string.~basic_string();
+            break;
+        case Number:
+            payload_.number = source.payload_.number;
+            break;
+        case Boolean:
+            payload_.boolean = source.payload_.boolean;
+            break;
+        case Null:
+            break;
+    }
+    type_ = source.type_;
+    source.type_ = Null;
+    source.payload_.object = nullptr;
 }
 
 // REQUIRES: the value is Null. On an allocation failure it stays Null.
@@ -148,7 +179,7 @@ void JsonValue::CopyFrom(const JsonValue& other) {
             payload_.array = new JsonArray(*other.payload_.array);
             break;
         case String:
-            payload_.string = new std::string(*other.payload_.string);
+            new (&payload_.string) std::string(other.payload_.string);
             break;
         case Number:
             payload_.number = other.payload_.number;
@@ -182,6 +213,14 @@ void JsonValue::SetString(const std::string& text) {
     ReplaceWith(*this, [&text] { return JsonValue(text); });
 }
 
+void JsonValue::SetString(std::string&& text) noexcept {
+    // Taken out first: text may be this value's own string.
+    std::string taken(std::move(text));
+    Release();
+    new (&payload_.string) std::string(std::move(taken));
+    type_ = String;
+}
+
 void JsonValue::SetObject(const JsonObject& object) {
     ReplaceWith(*this, [&object] { return JsonValue(object); });
 }
@@ -195,8 +234,10 @@ void JsonValue::SetArray(const JsonArray& array) {
 }
 
 void JsonValue::Swap(JsonValue& other) noexcept {
-    std::swap(payload_, other.payload_);
-    std::swap(type_, other.type_);
+    if (this == &other) return;
+    JsonValue held(std::move(other));
+    other.TakeFrom(*this);
+    TakeFrom(held);
 }
 
 JsonObject& JsonValue::GetObject() {
@@ -221,12 +262,12 @@ const JsonArray& JsonValue::GetArray() const {
 
 std::string& JsonValue::GetString() {
     if (type_ != String) ThrowMismatch();
-    return *payload_.string;
+    return payload_.string;
 }
 
 const std::string& JsonValue::GetString() const {
     if (type_ != String) ThrowMismatch();
-    return *payload_.string;
+    return payload_.string;
 }
 
 double JsonValue::GetNumber() const {

@@ -27,10 +27,11 @@ public:
     JsonValue() noexcept : type_(Null) { payload_.object = nullptr; }
     // A value of the kind with empty content: {}, [], "", 0, false or null.
     explicit JsonValue(ValueType type);
-    JsonValue(const std::string& text);  // NOLINT(google-explicit-constructor): a String
-    JsonValue(const char* text);         // NOLINT(google-explicit-constructor): a String
-    JsonValue(double number) noexcept;   // NOLINT(google-explicit-constructor): a Number
-    JsonValue(bool flag) noexcept;       // NOLINT(google-explicit-constructor): a Boolean
+    JsonValue(const std::string& text);      // NOLINT(google-explicit-constructor): a String
+    JsonValue(std::string&& text) noexcept;  // NOLINT(google-explicit-constructor): a String
+    JsonValue(const char* text);             // NOLINT(google-explicit-constructor): a String
+    JsonValue(double number) noexcept;       // NOLINT(google-explicit-constructor): a Number
+    JsonValue(bool flag) noexcept;           // NOLINT(google-explicit-constructor): a Boolean
     explicit JsonValue(const JsonObject& object);
     JsonValue(const JsonValue& other);
     // Takes the content; other is left Null.
@@ -46,6 +47,7 @@ public:
     void SetNumber(double number) noexcept;
     void SetBool(bool flag) noexcept;
     void SetString(const std::string& text);
+    void SetString(std::string&& text) noexcept;
     void SetObject(const JsonObject& object);
     void SetArray(const JsonArray& array);
     // Exchanges kind and content without copying or allocating.
@@ -65,11 +67,18 @@ public:
 private:
     void Release() noexcept;
     void CopyFrom(const JsonValue& other);
+    // Moves source's kind and content into this value, leaving source Null. REQUIRES: this is Null.
+    void TakeFrom(JsonValue& source) noexcept;
 
+    // A string lives in the value itself, not behind a pointer of its own: strings are most of
+    // the values of a definition, and each would otherwise cost one more allocation and one more
+    // indirection. The member of the active kind is the one alive; Null keeps object null.
     union Payload {
+        Payload() noexcept : object(nullptr) {}
+        ~Payload() {}
         JsonObject* object;
         JsonArray* array;
-        std::string* string;
+        std::string string;
         double number;
         bool boolean;
     } payload_;

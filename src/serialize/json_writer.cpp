@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "serialize/number_text.h"
 #include "serialize/rapidjson_config.h"
 // RapidJSON headers come after the configuration above.
 #include <rapidjson/prettywriter.h>
@@ -21,17 +22,55 @@ namespace {
 using RAPIDJSON_NAMESPACE::SizeType;
 
 // RapidJSON's output-stream concept over a std::string. Its own StringBuffer writes through a null
-// pointer when memory runs out; a std::string raises std::bad_alloc.
+// pointer when memory runs out; a std::string raises std::bad_alloc. The characters go straight
+// into the string's storage, which grows by doubling; Finish trims it to what was written.
 class StringOutput {
 public:
     using Ch = char;
     explicit StringOutput(std::string& text) : text_(text) {}
-    void Put(Ch character) { text_.push_back(character); }
+    StringOutput(const StringOutput&) = delete;
+    StringOutput& operator=(const StringOutput&) = delete;
+
+    void Put(Ch character) {
+        if (next_ == end_) Grow(1);
+        *next_++ = character;
+    }
+    // Makes room for count more characters, for PutUnsafe.
+    void Reserve(std::size_t count) {
+        if (static_cast<std::size_t>(end_ - next_) < count) Grow(count);
+    }
+    // REQUIRES: room reserved.
+    void PutUnsafe(Ch character) { *next_++ = character; }
     void Flush() {}
+    // Leaves the string holding exactly what was written.
+    void Finish() { text_.resize(Written()); }
 
 private:
+    std::size_t Written() const {
+        return next_ == nullptr ? 0 : static_cast<std::size_t>(next_ - text_.data());
+    }
+    void Grow(std::size_t count) {
+        constexpr std::size_t kFirstSize = 256;
+        const std::size_t written = Written();
+        std::size_t size = text_.size() < kFirstSize ? kFirstSize : 2 * text_.size();
+        if (size < written + count) size = written + count;
+        text_.resize(size);
+        next_ = text_.data() + written;
+        end_ = text_.data() + text_.size();
+    }
+
     std::string& text_;
+    char* next_ = nullptr;
+    char* end_ = nullptr;
 };
+
+// RapidJSON's writer reserves room before each token and then puts its characters unchecked.
+void PutReserve(StringOutput& output, std::size_t count) {
+    output.Reserve(count);
+}
+void PutUnsafe(StringOutput& output, char character) {
+    output.PutUnsafe(character);
+}
 
 using CompactWriter = RAPIDJSON_NAMESPACE::Writer<StringOutput, RAPIDJSON_NAMESPACE::UTF8<>,
                                                   RAPIDJSON_NAMESPACE::UTF8<>, ThrowingStackAllocator>;
@@ -39,7 +78,6 @@ using IndentedWriter = RAPIDJSON_NAMESPACE::PrettyWriter<StringOutput, RAPIDJSON
                                                          RAPIDJSON_NAMESPACE::UTF8<>, ThrowingStackAllocator>;
 
 constexpr unsigned kIndentWidth = 4;
-constexpr std::size_t kNumberTextSize = 100;
 
 // "%g" writes the decimal point of the C library's LC_NUMERIC locale. A host that set one with a
 // decimal comma must still receive JSON numbers, so the locale's point becomes '.'. Returns the
@@ -63,10 +101,13 @@ template <typename Writer>
 bool WriteNumber(double number, Writer& writer) {
     if (!std::isfinite(number)) return writer.Null();
     char text[kNumberTextSize];
-    int length = std::snprintf(text, sizeof text, "%g", number);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text) return false;
-    length = static_cast<int>(UseJsonDecimalPoint(text, static_cast<std::size_t>(length)));
-    return writer.RawValue(text, static_cast<std::size_t>(length), RAPIDJSON_NAMESPACE::kNumberType);
+    std::size_t length = FormatNumberDirectly(number, text);
+    if (length == 0) {
+        const int printed = std::snprintf(text, sizeof text, "%g", number);
+        if (printed <= 0 || static_cast<std::size_t>(printed) >= sizeof text) return false;
+        length = UseJsonDecimalPoint(text, static_cast<std::size_t>(printed));
+    }
+    return writer.RawValue(text, length, RAPIDJSON_NAMESPACE::kNumberType);
 }
 
 template <typename Writer>
@@ -123,6 +164,7 @@ void WriteJson(const JsonValue& value, std::string& text, bool pretty) {
     // With neither encoding validation nor a non-Unicode target, RapidJSON refuses no event that
     // a well-formed tree produces; a refusal is a broken invariant, not bad input.
     if (!complete) FailRapidJsonAssertion("WriteValue(value, writer)");
+    output.Finish();
     text.swap(built);
 }
 

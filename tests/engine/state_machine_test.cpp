@@ -212,6 +212,29 @@ TEST(StateMachineRegistry, OnlyTheSmallestSmidEndsOnASharedContext) {
     }
 }
 
+// Long contexts that agree in length and in their first bytes differ only further on; machines
+// registered out of order are still offered each context in SMID order, and a replaced machine
+// is offered what its new definition awaits.
+TEST(StateMachineRegistry, LongContextsAreComparedWholeInSmidOrder) {
+    StateMachineRegistry registry;
+    const std::string first = "settings/privacy/1";
+    const std::string second = "settings/privacy/2";
+    ASSERT_TRUE(registry.Register("c", Definition(1, {first, second})));
+    ASSERT_TRUE(registry.Register("a", Definition(0, {second})));
+    ASSERT_TRUE(registry.Register("b", Definition(0, {first, "x"})));
+    EXPECT_EQ(registry.ApplyContext(first), "");
+    EXPECT_EQ(registry.Find("b")->GetCurrent(), 1u);
+    EXPECT_EQ(registry.Find("c")->GetCurrent(), 1u);
+    EXPECT_EQ(registry.ApplyContext(second), "a") << "a comes first and ends; b and c never see it";
+    EXPECT_EQ(registry.Find("b")->GetCurrent(), 1u);
+    EXPECT_EQ(registry.ApplyContext("settings/privacy/3"), "");
+    EXPECT_EQ(registry.Find("b")->GetCurrent(), 0u) << "SmType 0 goes back to its first state";
+    EXPECT_EQ(registry.Find("c")->GetCurrent(), 1u) << "any other SmType stays";
+    ASSERT_TRUE(registry.Register("a", Definition(0, {"y"})));
+    EXPECT_EQ(registry.ApplyContext(second), "c");
+    EXPECT_EQ(registry.ApplyContext("y"), "a");
+}
+
 TEST(StateMachineRegistry, FindCreatesNothing) {
     StateMachineRegistry registry;
     EXPECT_EQ(registry.Find("m"), nullptr);

@@ -45,6 +45,40 @@ TEST(StreamReadAdapterTest, AStreamNotInAGoodStateReadsAsEnded) {
     EXPECT_EQ(failed.get(), 'a');
 }
 
+// What the adapter took is handed back to the stream when it goes: the stream then stands just
+// past it, also over a buffer without a get area, which is read one character at a time.
+TEST(StreamReadAdapterTest, TheStreamStandsPastWhatWasTaken) {
+    // Hands out "abc" through underflow and uflow alone, with no characters held in memory.
+    class UnbufferedSource : public std::streambuf {
+    protected:
+        int_type underflow() override {
+            return next_ < 3 ? traits_type::to_int_type("abc"[next_]) : traits_type::eof();
+        }
+        int_type uflow() override {
+            const int_type next = underflow();
+            if (!traits_type::eq_int_type(next, traits_type::eof())) ++next_;
+            return next;
+        }
+
+    private:
+        int next_ = 0;
+    };
+    UnbufferedSource unbuffered;
+    std::istream unbufferedStream(&unbuffered);
+    std::istringstream buffered("abc");
+    for (std::istream* stream : {static_cast<std::istream*>(&buffered), &unbufferedStream}) {
+        {
+            StreamReadAdapter input(*stream);
+            EXPECT_EQ(input.Peek(), 'a');
+            EXPECT_EQ(input.Take(), 'a');
+            EXPECT_EQ(input.Take(), 'b');
+            EXPECT_EQ(input.Peek(), 'c');
+        }
+        EXPECT_EQ(stream->get(), 'c');
+        EXPECT_EQ(stream->get(), std::char_traits<char>::eof());
+    }
+}
+
 }  // namespace
 }  // namespace serialize
 }  // namespace ordwin
