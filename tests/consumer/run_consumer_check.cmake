@@ -1,5 +1,10 @@
 # Installs the build into a fresh prefix, then configures, builds and runs the consumer project
-# against that prefix alone.
+# against that prefix alone. For a cross build (TOOLCHAIN_FILE set) the consumer is cross-built
+# too, experimentation.dll is put beside consumer.exe as a host ships it, and it runs under
+# EMULATOR (Wine).
+# Usage: cmake -DBUILD_DIR=... -DCONSUMER_SOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... -DBUILD_TYPE=...
+#              [-DCXX_FLAGS=...] [-DTOOLCHAIN_FILE=... -DDEPS_DIR=... -DEMULATOR=program|arguments]
+#              -P run_consumer_check.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 
@@ -11,8 +16,20 @@ function(run)
 endfunction()
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+if(TOOLCHAIN_FILE)
+  # A cross build searches only its root folders, so the package is named by its folder.
+  set(find_options -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE} -DEXPERIMENTATION_WINDOWS_DEPS_DIR=${DEPS_DIR}
+                   -Dexperimentation_DIR=${prefix}/lib/cmake/experimentation)
+else()
+  set(find_options -DCMAKE_PREFIX_PATH=${prefix} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
+endif()
 run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
-    -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_PREFIX_PATH=${prefix} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
-    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+    -DCMAKE_BUILD_TYPE=${BUILD_TYPE} ${find_options} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
-run(${WORK_DIR}/build/consumer)
+if(TOOLCHAIN_FILE)
+  file(COPY ${prefix}/bin/experimentation.dll DESTINATION ${WORK_DIR}/build)
+  string(REPLACE "|" ";" emulator "${EMULATOR}")
+  run(${emulator} ${WORK_DIR}/build/consumer.exe)
+else()
+  run(${WORK_DIR}/build/consumer)
+endif()
