@@ -17,6 +17,13 @@ const char* ExceededListLimit::what() const noexcept {
 JsonTreeBuilder::JsonTreeBuilder(JsonValue& root, std::uint32_t depthLimit, std::uint32_t listLimit)
     : root_(root), depthLimit_(depthLimit), listLimit_(listLimit) {}
 
+JsonTreeBuilder::~JsonTreeBuilder() {
+    // Innermost first: finishing an object moves the members of the one around it.
+    for (; !open_.empty(); open_.pop_back()) {
+        if (open_.back()->GetType() == Object) FinishObject();
+    }
+}
+
 bool JsonTreeBuilder::Null() {
     Slot().SetNull();
     return true;
@@ -93,13 +100,22 @@ bool JsonTreeBuilder::StartContainer(ValueType kind) {
     placed = std::move(container);
     // The root container is opened without a limit.
     if (!isRoot && depthLimit_ != 0 && open_.size() > depthLimit_) throw ExceededDepthLimit();
+    if (kind == Object && pendingMembers_.size() == openObjects_) pendingMembers_.emplace_back();
     open_.push_back(&placed);
+    if (kind == Object) ++openObjects_;
     return true;
 }
 
 bool JsonTreeBuilder::EndContainer() {
-    if (!open_.empty()) open_.pop_back();
+    if (open_.empty()) return true;
+    if (open_.back()->GetType() == Object) FinishObject();
+    open_.pop_back();
     return true;
+}
+
+void JsonTreeBuilder::FinishObject() noexcept {
+    --openObjects_;
+    open_.back()->GetObject().AssignUnordered(pendingMembers_[openObjects_]);
 }
 
 JsonValue& JsonTreeBuilder::Slot() {
@@ -111,11 +127,8 @@ JsonValue& JsonTreeBuilder::Slot() {
         if (listLimit_ != 0 && elements.size() > listLimit_) throw ExceededListLimit();
         return elements.emplace_back();
     }
-    // A name seen twice keeps its first place in the map and takes the later value. A name that
-    // comes after every earlier one, as from a writer that sorts its keys, costs one comparison
-    // with the hint; any other costs one more than without it.
-    JsonObject& members = container.GetObject();
-    JsonValue& member = members.try_emplace(members.end(), std::move(pendingName_))->second;
+    JsonObject::Members& members = pendingMembers_[openObjects_ - 1];
+    JsonValue& member = members.emplace_back(std::move(pendingName_), JsonValue()).second;
     pendingName_.clear();
     namePending_ = false;
     return member;

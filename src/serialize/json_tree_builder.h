@@ -37,6 +37,9 @@ public:
 class JsonTreeBuilder {
 public:
     JsonTreeBuilder(JsonValue& root, std::uint32_t depthLimit, std::uint32_t listLimit);
+    // Puts the members of every object still open (after a refusal) in key order, so that the
+    // part of the tree built so far is a well-formed tree.
+    ~JsonTreeBuilder();
     JsonTreeBuilder(const JsonTreeBuilder&) = delete;
     JsonTreeBuilder& operator=(const JsonTreeBuilder&) = delete;
 
@@ -61,15 +64,25 @@ private:
     bool AddNumber(double number);
     bool StartContainer(ValueType kind);
     bool EndContainer();
-    // Where the next value goes: the root, a new last element of the innermost open array, or the
-    // member of the pending name in the innermost open object (Null when new, the earlier value
-    // when the name came twice). Raises ExceededListLimit for an array already past the limit.
+    // Gives the innermost open object, which must be the innermost open container, its members.
+    void FinishObject() noexcept;
+    // Where the next value goes: the root, a new last element of the innermost open array, or a
+    // new Null member of the pending name appended to the innermost open object's members (a name
+    // that came twice is resolved when the object ends). Raises ExceededListLimit for an array
+    // already past the limit.
     JsonValue& Slot();
 
     JsonValue& root_;
-    // Open containers, outermost first. Each points into the tree: into a map node, which never
-    // moves, or into an array that grows only while it is itself the innermost one.
+    // Open containers, outermost first. Each points into the tree or into pendingMembers_: into an
+    // array, or an object's pending members, that grows only while it is itself the innermost open
+    // container, so that a pointer to a container nested in it stays valid while that one is open.
     std::vector<JsonValue*> open_;
+    // The members of each open object in document order, outermost first, until the object ends
+    // and takes them in key order (JsonObject::AssignUnordered). A buffer is kept for the next
+    // object at its depth, so that an object's members cost one allocation, the object's array,
+    // not one per member or per growth. openObjects_ of them are in use.
+    std::vector<JsonObject::Members> pendingMembers_;
+    std::size_t openObjects_ = 0;
     std::string pendingName_;
     bool namePending_ = false;  // an empty name is a valid pending name
     std::uint32_t depthLimit_;

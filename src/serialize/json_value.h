@@ -1,15 +1,15 @@
 // JsonValue: the one in-memory form of JSON data in the library. Six kinds, numbers always held as
-// a double, objects as an ordered map whose keys iterate in byte order. Every value exclusively
+// a double, objects as a JsonObject whose keys iterate in byte order. Every value exclusively
 // owns its content: copies are deep, and there is no sharing between values.
 #ifndef EXPERIMENTATION_SERIALIZE_JSON_VALUE_H
 #define EXPERIMENTATION_SERIALIZE_JSON_VALUE_H
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "experimentation/Exceptions.h"
+#include "serialize/json_object.h"
 
 namespace experimentation {
 namespace ordwin {
@@ -19,7 +19,6 @@ namespace serialize {
 enum ValueType : std::int32_t { Object = 0, Array = 1, String = 2, Number = 3, Boolean = 4, Null = 5 };
 
 class JsonValue;
-using JsonObject = std::map<std::string, JsonValue>;
 using JsonArray = std::vector<JsonValue>;
 
 class JsonValue {

@@ -1,5 +1,6 @@
 #include "serialize/json_reader.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -83,6 +84,80 @@ TEST(JsonReaderTest, EscapedNulKeepsTheFullString) {
     ASSERT_EQ(object.size(), 1u);
     EXPECT_EQ(object.begin()->first, std::string("a\0b", 3));
     EXPECT_EQ(object.begin()->second.GetString(), std::string("c\0d", 3));
+}
+
+TEST(JsonReaderTest, AMillionMembersInReverseOrderWithARepeatedName) {
+    constexpr int kMembers = 1000000;
+    std::string text = "{";
+    for (int member = kMembers; member-- > 0;)
+        text += "\"" + std::to_string(kMembers + member) + "\":" + std::to_string(member) + ",";
+    text += "\"" + std::to_string(kMembers) + "\":-1}";
+    const Outcome outcome = Read(text);
+    ASSERT_TRUE(outcome.accepted) << outcome.error.message;
+    const JsonObject& object = outcome.value.GetObject();
+    ASSERT_EQ(object.size(), static_cast<std::size_t>(kMembers));
+    EXPECT_EQ(object.begin()->first, std::to_string(kMembers));
+    EXPECT_EQ(object.begin()->second.GetNumber(), -1);
+    EXPECT_EQ(RequireMember(object, std::to_string(2 * kMembers - 1)).GetNumber(), kMembers - 1);
+    EXPECT_EQ(RequireMember(object, std::to_string(kMembers + 12345)).GetNumber(), 12345);
+}
+
+// Each level holds its nested object first and then enough members for its own to move in memory
+// more than once while the tree is built, so a dangling reference into it would show.
+TEST(JsonReaderTest, NestedObjectsWithMembersAfterTheirChild) {
+    constexpr int kDepth = 300;
+    constexpr int kMembersAfter = 40;
+    const auto after = [](int level) {
+        std::string members;
+        for (int member = kMembersAfter; member-- > 0;)
+            members += ",\"m" + std::to_string(10 + member) + "\":" + std::to_string(level);
+        return members;
+    };
+    const auto written = [](int level) {
+        std::string members;
+        for (int member = 0; member < kMembersAfter; ++member)
+            members += ",\"m" + std::to_string(10 + member) + "\":" + std::to_string(level);
+        return members;
+    };
+    std::string text;
+    std::string expected;
+    for (int level = 0; level < kDepth; ++level) {
+        text += "{\"child\":";
+        expected += "{\"child\":";
+    }
+    text += "{}";
+    expected += "{}";
+    for (int level = kDepth; level-- > 0;) {
+        text += after(level) + "}";
+        expected += written(level) + "}";
+    }
+    const Outcome outcome = Read(text);
+    ASSERT_TRUE(outcome.accepted) << outcome.error.message;
+    EXPECT_EQ(Written(outcome.value), expected);
+}
+
+// A refused text leaves what was built as a tree whose objects are in key order, so that lookups
+// in it still work.
+TEST(JsonReaderTest, ARefusedTextLeavesItsObjectsInKeyOrder) {
+    struct Case {
+        const char* text;
+        std::uint32_t depthLimit;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"{\"b\":1,\"a\":{\"d\":1,\"c\":2,\"d\":3,", kDepthLimit, "{\"a\":{\"c\":2,\"d\":3},\"b\":1}"},
+        {"{\"b\":1,\"a\":{\"d\":1,\"c\":2,\"d\":3,\"e\":[[", 2,
+         "{\"a\":{\"c\":2,\"d\":3,\"e\":[[]]},\"b\":1}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Outcome outcome = Read(c.text, c.depthLimit);
+        EXPECT_FALSE(outcome.accepted);
+        EXPECT_EQ(Written(outcome.value), c.written);
+        const JsonValue* inner = FindMember(outcome.value.GetObject(), "a");
+        ASSERT_NE(inner, nullptr);
+        EXPECT_EQ(RequireMember(inner->GetObject(), "c").GetNumber(), 2);
+    }
 }
 
 TEST(JsonReaderTest, EveryNumberFormIsADouble) {

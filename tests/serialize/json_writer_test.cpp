@@ -15,7 +15,7 @@ namespace ordwin {
 namespace serialize {
 namespace {
 
-JsonValue MakeObject(std::initializer_list<std::pair<const std::string, JsonValue>> members) {
+JsonValue MakeObject(std::initializer_list<JsonObject::value_type> members) {
     return JsonValue(JsonObject(members));
 }
 
