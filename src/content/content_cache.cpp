@@ -1,6 +1,7 @@
 #include "content/content_cache.h"
 
 #include <utility>
+#include <vector>
 
 #include "engine/experience_registry.h"
 #include "sdk/handshake.h"
@@ -26,6 +27,16 @@ const JsonObject* ContentOf(const JsonValue& action) {
     return &content->GetObject();
 }
 
+// The content references named by an experience's "AG": for each action whose "content" is an
+// object, its "manifest" when "url" is present, and its "file" when present.
+struct ContentReferences {
+    std::vector<std::string> manifests;
+    std::vector<std::string> files;
+};
+
+// Collects the references of the actions, in key order. Throws MismatchedType for a "manifest" or
+// "file" that is not a string and std::out_of_range for "url" without "manifest": intake refuses
+// such definitions, so the registry never holds one.
 ContentReferences CollectFromActions(const JsonObject& actions) {
     ContentReferences references;
     for (const auto& member : actions) {
@@ -41,11 +52,6 @@ ContentReferences CollectFromActions(const JsonObject& actions) {
 }
 
 }  // namespace
-
-ContentReferences CollectContentReferences(const JsonValue& ag) {
-    if (ag.GetType() != ValueType::Object) return ContentReferences();
-    return CollectFromActions(ag.GetObject());
-}
 
 std::string FindContentReferenceFault(const JsonValue& ag) {
     if (ag.GetType() != ValueType::Object) return std::string();

@@ -6,7 +6,6 @@
 
 #include <map>
 #include <string>
-#include <vector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -19,16 +18,6 @@ using ordwin::serialize::JsonValue;
 
 class ExperienceRegistry;
 
-// The content references named by an experience's "AG": for each action whose "content" is an
-// object, its "manifest" when "url" is present, and its "file" when present.
-struct ContentReferences {
-    std::vector<std::string> manifests;
-    std::vector<std::string> files;
-};
-
-// Collects the references of ag, in key order. Throws MismatchedType for a "manifest" or "file"
-// that is not a string and std::out_of_range for "url" without "manifest".
-ContentReferences CollectContentReferences(const JsonValue& ag);
 // The reason the references of ag cannot be collected, with the path of the faulty member
 // ("AG.<action>.content.manifest"); empty when they can.
 std::string FindContentReferenceFault(const JsonValue& ag);
@@ -54,8 +43,6 @@ public:
     int RecordDownload(const char* notification);
     // Replaces the action's content "file" by its local path when that download was recorded.
     void ResolveContent(JsonValue& action) const;
-
-    const std::map<std::string, std::string>& GetLocalPaths() const { return LocalPaths; }
 
 private:
     void Send(const char* command, const std::string& reference, const std::string& smid);
