@@ -4,7 +4,7 @@
 #include "engine/expiry.h"
 #include "engine/state_machine.h"
 #include "experimentation/ExperimentationSDK.h"
-#include "sdk/diagnostics_book.h"
+#include "sdk/sdk_parts.h"
 #include "serialize/json_writer.h"
 
 namespace experimentation {
@@ -96,12 +96,12 @@ std::string ExperimentationSDK::DescribeExperience(const std::string& smid) {
         if (smid.empty()) {
             JsonArray all;
             for (const auto& known : KnownExperiences) {
-                all.push_back(Describe(known, true, *experiences, *stateMachines, *diagnostics));
+                all.push_back(Describe(known, true, *experiences, *stateMachines, SessionOf(host).Notes()));
             }
             description.SetArray(all);
         } else {
-            description =
-                Describe(smid, KnownExperiences.count(smid) != 0, *experiences, *stateMachines, *diagnostics);
+            description = Describe(smid, KnownExperiences.count(smid) != 0, *experiences, *stateMachines,
+                                   SessionOf(host).Notes());
         }
         std::string text;
         ordwin::serialize::WriteJson(description, text, false);

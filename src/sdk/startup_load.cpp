@@ -8,7 +8,8 @@
 
 #include "engine/experience_registry.h"
 #include "experimentation/ExperimentationSDK.h"
-#include "sdk/diagnostics_book.h"
+#include "protocol/host_texts.h"
+#include "sdk/sdk_parts.h"
 #include "sdk/stored_number.h"
 #include "store/experience_store.h"
 
@@ -59,11 +60,11 @@ void ExperimentationSDK::LoadStoredExperiences() {
         counters.Invalidated = ParseStoredNumber(entry[3]) != 0;
         const std::string smid = entry[0] != nullptr ? entry[0] : "";
         experiences->SetCounters(smid, counters);
-        diagnostics->Note(smid).invalidatedForGood = counters.Invalidated;
+        SessionOf(host).Notes().Note(smid).invalidatedForGood = counters.Invalidated;
         // A refused row keeps its counters and the load goes on with the next.
         HandleExpResponse(entry[1], true);
     }
-    host->Log("Read" + boost::lexical_cast<std::string>(rowCount) + "entries from database");
+    host->Log(texts::kLogReadPrefix + boost::lexical_cast<std::string>(rowCount) + texts::kLogReadSuffix);
 }
 
 }  // namespace experimentation

@@ -5,7 +5,7 @@
 #include "content/content_cache.h"
 #include "engine/experience_registry.h"
 #include "experimentation/ExperimentationSDK.h"
-#include "sdk/diagnostics_book.h"
+#include "sdk/sdk_parts.h"
 #include "serialize/json_reader.h"
 #include "store/experience_store.h"
 
@@ -17,13 +17,16 @@ Error ExperimentationSDK::SMIDListResponse(const char* list) {
     if (!ordwin::serialize::ReadJsonObject(list, parsed)) return Success;
     const auto& listed = parsed.GetObject();
 
+    DiagnosticsBook& notes = SessionOf(host).Notes();
     std::vector<std::string> withdrawn;
     for (const auto& smid : KnownExperiences) {
         const bool isListed = listed.count(smid) != 0;
-        diagnostics->Note(smid).withdrawn = !isListed;
+        notes.Note(smid).withdrawn = !isListed;
         if (isListed) continue;
         withdrawn.push_back(smid);
-        contentCache->DeleteExperienceContent(smid, *experiences);
+        // An experience without a record has no content to delete.
+        if (const ExperienceRecord* record = experiences->Find(smid))
+            contentCache->DeleteExperienceContent(record->maps.AG, smid);
     }
     if (store && !withdrawn.empty()) store->DeleteExperiences(withdrawn);
     return Success;

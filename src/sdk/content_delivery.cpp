@@ -1,9 +1,16 @@
-// The one path by which an action reaches the host.
+// Download completions, and the one path by which an action reaches the host.
 #include "content/content_cache.h"
 #include "experimentation/ExperimentationSDK.h"
 #include "serialize/json_writer.h"
 
 namespace experimentation {
+
+using ordwin::serialize::JsonValue;
+
+Error ExperimentationSDK::FileDownloadCompleteNotification(const char* notification) {
+    if (!host) return Failure;
+    return contentCache->RecordDownload(notification) == 0 ? Success : Failure;
+}
 
 // The SMID is not passed on: the host sees an experience's identity only if its action carries it.
 int ExperimentationSDK::DeliverAction(const std::string&, JsonValue& action, const std::string& text) {
