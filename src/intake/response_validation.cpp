@@ -34,6 +34,9 @@ std::string FindIdentityFault(const JsonObject& response) {
     if (fault.empty() && response.at("SM_ID").GetString().find('\0') != std::string::npos) {
         fault = "\"SM_ID\" holds a NUL character";
     }
+    // An empty SMID would run a machine whose end reads as "no machine ended": it could never
+    // complete, and, sorting first, it would take every context it ends on from the others.
+    if (fault.empty() && response.at("SM_ID").GetString().empty()) fault = "\"SM_ID\" is empty";
     return fault;
 }
 

@@ -75,6 +75,19 @@ constexpr char kLogForever[] = "forever";
 constexpr char kLogCaching[] = "Caching URL content called for SMID: ";    // + SMID
 constexpr char kLogDeleting[] = "Deleting URL content called for SMID: ";  // + SMID
 
+// The database. A file that the start-up found damaged is left as it is for the session (+ what the
+// engine reported). A write that fails names its SMID where it has one (+ SMID + ": " + the reason),
+// after the fixed lines of its operation; a file the start-up could not read whole, or found
+// damaged, gives the write the reason below (+ what the engine reported at start-up).
+constexpr char kLogStoreDamaged[] = "Database left as it is for this session, it is damaged: ";
+constexpr char kLogStoreWriteFailedFor[] = "Database write failed for SMID ";
+constexpr char kLogStoreWriteFailed[] = "Database write failed: ";
+constexpr char kStoreUnreadableReason[] = "not written this session, the start-up could not read it: ";
+constexpr char kStoreDamagedReason[] = "not written this session, it is damaged: ";
+
+// An SDK operation called from inside one of the SDK's own host calls (+ the operation's name).
+constexpr char kLogReentryRefused[] = "Call refused, made from inside a host call: ";
+
 // The start-up load: "Read" + row count + "entries from database", with no blank on either side.
 constexpr char kLogReadPrefix[] = "Read";
 constexpr char kLogReadSuffix[] = "entries from database";

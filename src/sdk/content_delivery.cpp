@@ -1,6 +1,7 @@
 // Download completions, and the one path by which an action reaches the host.
 #include "content/content_cache.h"
 #include "experimentation/ExperimentationSDK.h"
+#include "sdk/sdk_parts.h"
 #include "serialize/json_writer.h"
 
 namespace experimentation {
@@ -8,8 +9,8 @@ namespace experimentation {
 using ordwin::serialize::JsonValue;
 
 Error ExperimentationSDK::FileDownloadCompleteNotification(const char* notification) {
-    if (!host) return Failure;
-    return contentCache->RecordDownload(notification) == 0 ? Success : Failure;
+    return RunOperation(host, "FileDownloadCompleteNotification", Failure,
+                        [&] { return contentCache->RecordDownload(notification) == 0 ? Success : Failure; });
 }
 
 // The SMID is not passed on: the host sees an experience's identity only if its action carries it.

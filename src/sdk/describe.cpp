@@ -107,7 +107,8 @@ std::string ExperimentationSDK::DescribeExperience(const std::string& smid) {
         ordwin::serialize::WriteJson(description, text, false);
         return text;
     } catch (...) {
-        return smid.empty() ? "[]" : "{}";
+        // Out of memory: no description rather than a wrong one.
+        return std::string();
     }
 }
 

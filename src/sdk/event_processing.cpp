@@ -4,6 +4,7 @@
 #include "engine/state_machine.h"
 #include "experimentation/ExperimentationSDK.h"
 #include "protocol/host_texts.h"
+#include "sdk/sdk_parts.h"
 #include "store/experience_store.h"
 
 namespace experimentation {
@@ -12,31 +13,33 @@ using ordwin::serialize::JsonValue;
 
 Error ExperimentationSDK::ReportInternalEvent(const std::string& smid, const std::string& event,
                                               const std::string& text) {
-    if (!host) return Failure;
-    host->Log(texts::kLogEventReported + smid + texts::kLogEventName + event);
-    bool announced = false;
-    const std::string fault = experiences->ForEachAction(smid, event, [&](const JsonValue& action) {
-        if (!announced) host->Log(texts::kLogProcessingEvent);
-        announced = true;
-        JsonValue delivered = action;
-        DeliverAction(smid, delivered, text);
+    return RunOperation(host, "ReportInternalEvent", Failure, [&] {
+        host->Log(texts::kLogEventReported + smid + texts::kLogEventName + event);
+        bool announced = false;
+        const std::string fault = experiences->ForEachAction(smid, event, [&](const JsonValue& action) {
+            if (!announced) host->Log(texts::kLogProcessingEvent);
+            announced = true;
+            JsonValue delivered = action;
+            DeliverAction(smid, delivered, text);
+        });
+        if (!fault.empty()) {
+            host->Log(texts::kLogNoActionsDelivered + smid + texts::kLogReasonSeparator + fault);
+            return Failure;
+        }
+        return Success;
     });
-    if (!fault.empty()) {
-        host->Log(texts::kLogNoActionsDelivered + smid + texts::kLogReasonSeparator + fault);
-        return Failure;
-    }
-    return Success;
 }
 
 Error ExperimentationSDK::SetContext(const std::string& context) {
-    if (!host) return Failure;
-    if (InvalidateExperience) {
-        host->Log(texts::kLogContextsSwitchedOff);
-        return Success;
-    }
-    const std::string ended = stateMachines->ApplyContext(context);
-    if (ended.empty()) return Success;
-    return ProcessSmEnd(ended);
+    return RunOperation(host, "SetContext", Failure, [&] {
+        if (InvalidateExperience) {
+            host->Log(texts::kLogContextsSwitchedOff);
+            return Success;
+        }
+        const std::string ended = stateMachines->ApplyContext(context);
+        if (ended.empty()) return Success;
+        return ProcessSmEnd(ended);
+    });
 }
 
 Error ExperimentationSDK::ProcessSmEnd(const std::string& smid) {
@@ -67,15 +70,17 @@ int ExperimentationSDK::UpdateExpSessionCount(const std::string& smid) {
         // Written before the record counts it; both then hold the same number.
         const double next = static_cast<double>(experiences->GetExpSessionCount(smid)) + 1.0;
         result = UpdateStoredField(smid, "ExpSessionCount", "INTEGER", JsonValue(next));
+        if (result != 0) ReportStoreFailure(*host, *store, smid);
     }
     experiences->IncrementCounts(smid);
     return result;
 }
 
 Error ExperimentationSDK::SetInvalidateExperience(bool value) {
-    if (!host) return Failure;
-    InvalidateExperience = value;
-    return Success;
+    return RunOperation(host, "SetInvalidateExperience", Failure, [&] {
+        InvalidateExperience = value;
+        return Success;
+    });
 }
 
 }  // namespace experimentation

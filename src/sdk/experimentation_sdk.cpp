@@ -53,16 +53,17 @@ ExperimentationSDK::~ExperimentationSDK() {
 }
 
 Error ExperimentationSDK::SaveUserData() {
-    if (!host) return Failure;
-    if (!store) return Success;
-    try {
-        store->Close();
-        store.reset();
-    } catch (...) {
-        store.reset();
-        return Failure;
-    }
-    return Success;
+    return RunOperation(host, "SaveUserData", Failure, [&] {
+        if (!store) return Success;
+        try {
+            store->Close();
+            store.reset();
+        } catch (...) {
+            store.reset();
+            return Failure;
+        }
+        return Success;
+    });
 }
 
 int ExperimentationSDK::UpdateStoredField(const std::string& smid, const std::string& fieldName,

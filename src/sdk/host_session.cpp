@@ -1,19 +1,27 @@
 #include "sdk/host_session.h"
 
+#include <exception>
 #include <utility>
 
 namespace experimentation {
 
-// Counts the call for its whole duration, also when the host's operation throws.
+// Counts the call for its whole duration, and notes an exception that leaves the host's operation.
 class HostSession::CallScope {
 public:
-    explicit CallScope(HostSession& session) noexcept : session_(session) { ++session_.callDepth_; }
-    ~CallScope() { --session_.callDepth_; }
+    explicit CallScope(HostSession& session) noexcept
+        : session_(session), exceptionsBefore_(std::uncaught_exceptions()) {
+        ++session_.callDepth_;
+    }
+    ~CallScope() {
+        --session_.callDepth_;
+        if (std::uncaught_exceptions() > exceptionsBefore_) session_.hostThrew_ = true;
+    }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
 
 private:
     HostSession& session_;
+    int exceptionsBefore_;
 };
 
 HostSession::HostSession(boost::shared_ptr<AppInterface> host) : host_(std::move(host)) {

@@ -32,6 +32,10 @@ public:
 
     // Whether a call to the host is under way: an SDK operation called now comes from inside it.
     bool InHostCall() const noexcept { return callDepth_ > 0; }
+    // Whether an exception has left one of the host's operations since the last ForgetHostThrow:
+    // an exception that reaches the SDK's boundary then is the host's own, and passes unchanged.
+    bool HostThrew() const noexcept { return hostThrew_; }
+    void ForgetHostThrow() noexcept { hostThrew_ = false; }
 
     DiagnosticsBook& Notes() noexcept { return notes_; }
     const DiagnosticsBook& Notes() const noexcept { return notes_; }
@@ -41,6 +45,7 @@ private:
 
     boost::shared_ptr<AppInterface> host_;
     int callDepth_ = 0;
+    bool hostThrew_ = false;
     DiagnosticsBook notes_;
 };
 

@@ -11,29 +11,33 @@ namespace experimentation {
 using ordwin::serialize::JsonValue;
 
 Error ExperimentationSDK::ExpInvalidateInSession(const std::string& smid) {
-    if (!host || smid.empty()) return Failure;
-    host->Log(texts::kLogInvalidating + smid + texts::kLogInSession);
-    experiences->InvalidateInSession(smid);
-    SessionOf(host).Notes().Note(smid).invalidatedInSession = true;
-    return Success;
+    return RunOperation(host, "ExpInvalidateInSession", Failure, [&] {
+        if (smid.empty()) return Failure;
+        host->Log(texts::kLogInvalidating + smid + texts::kLogInSession);
+        experiences->InvalidateInSession(smid);
+        SessionOf(host).Notes().Note(smid).invalidatedInSession = true;
+        return Success;
+    });
 }
 
 Error ExperimentationSDK::ExpInvalidate(const std::string& smid) {
-    if (!host) return Failure;
-    host->Log(texts::kLogInvalidating + smid + texts::kLogForever);
-    const Error result = ExpInvalidateInSession(smid);
-    if (result != Success) return result;
-    // Restored as Invalidated by every later start-up.
-    if (store) {
-        UpdateStoredField(smid, "ExpInvalidated", "INTEGER", JsonValue(1.0));
-        SessionOf(host).Notes().Note(smid).invalidatedForGood = true;
-    }
-    return Success;
+    return RunOperation(host, "ExpInvalidate", Failure, [&] {
+        host->Log(texts::kLogInvalidating + smid + texts::kLogForever);
+        const Error result = ExpInvalidateInSession(smid);
+        if (result != Success) return result;
+        // Restored as Invalidated by every later start-up.
+        if (store) {
+            if (UpdateStoredField(smid, "ExpInvalidated", "INTEGER", JsonValue(1.0)) != 0) {
+                ReportStoreFailure(*host, *store, smid);
+            }
+            SessionOf(host).Notes().Note(smid).invalidatedForGood = true;
+        }
+        return Success;
+    });
 }
 
 bool ExperimentationSDK::IsExpValidInSession(const std::string& smid) {
-    if (!host) return false;
-    return experiences->IsValid(smid);
+    return RunOperation(host, "IsExpValidInSession", false, [&] { return experiences->IsValid(smid); });
 }
 
 }  // namespace experimentation

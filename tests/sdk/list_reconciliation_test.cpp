@@ -67,12 +67,13 @@ TEST_F(ListReconciliationTest, OnlyUnlistedExperiencesAreWithdrawn) {
     }
 }
 
-TEST_F(ListReconciliationTest, UnreadableListsChangeNothing) {
+// A list that cannot be read is refused, not taken for an empty one that withdraws everything.
+TEST_F(ListReconciliationTest, UnreadableListsAreRefusedAndChangeNothing) {
     Start(kFeaturePersistence);
     TakeIn({"a"});
-    for (const char* list : {static_cast<const char*>(nullptr), "", "[]", "{", "\"a\"", "1"}) {
+    for (const char* list : {static_cast<const char*>(nullptr), "", "[]", "{", "\"a\"", "1", "null"}) {
         SCOPED_TRACE(list ? list : "null");
-        EXPECT_EQ(sdk->SMIDListResponse(list), Success);
+        EXPECT_EQ(sdk->SMIDListResponse(list), Failure);
         EXPECT_EQ(host->Take(), Lines{});
     }
     EXPECT_EQ(StoredSmids(), Lines{"a"});

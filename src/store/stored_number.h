@@ -1,5 +1,5 @@
-#ifndef EXPERIMENTATION_SDK_STORED_NUMBER_H
-#define EXPERIMENTATION_SDK_STORED_NUMBER_H
+#ifndef EXPERIMENTATION_STORE_STORED_NUMBER_H
+#define EXPERIMENTATION_STORE_STORED_NUMBER_H
 
 #include <cstdint>
 
@@ -12,4 +12,4 @@ std::int32_t ParseStoredNumber(const char* text) noexcept;
 
 }  // namespace experimentation
 
-#endif  // EXPERIMENTATION_SDK_STORED_NUMBER_H
+#endif  // EXPERIMENTATION_STORE_STORED_NUMBER_H
