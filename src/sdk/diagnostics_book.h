@@ -1,5 +1,5 @@
-// What the SDK notes about each experience only so that it can be described: nothing here is read
-// by any other operation.
+// What the SDK notes about each experience beyond the engine's record: what DescribeExperience
+// reports, and whether the start-up met a row of it.
 #ifndef EXPERIMENTATION_SDK_DIAGNOSTICS_BOOK_H
 #define EXPERIMENTATION_SDK_DIAGNOSTICS_BOOK_H
 
@@ -13,6 +13,7 @@ struct ExperienceNotes {
     bool invalidatedInSession = false;  // by ExpInvalidateInSession or ExpInvalidate
     bool invalidatedForGood = false;    // by ExpInvalidate with a store, or restored from its row
     bool withdrawn = false;             // the last list response did not name it
+    bool hasStoredRow = false;          // the start-up read a row of it, taken in or not
     std::string lastRefusal;            // why its last refused response was refused
 };
 

@@ -1,6 +1,5 @@
 // HandleExpResponse: the one door through which an experience enters, from the service or, at
 // start-up, from the store.
-#include <sstream>
 #include <utility>
 
 #include <boost/lexical_cast.hpp>
@@ -37,10 +36,7 @@ Error ExperimentationSDK::HandleExpResponse(const char* response, bool fromStore
             return Failure;
         }
         JsonValue parsed;
-        ordwin::serialize::ReadError error;
-        std::istringstream stream{std::string(response)};
-        if (!ordwin::serialize::ReadJson(parsed, stream, error, ordwin::serialize::kDepthLimit,
-                                         ordwin::serialize::kNoListLimit)) {
+        if (!ordwin::serialize::ReadJsonText(response, parsed)) {
             host->Log(texts::kLogUndecodableResponse);
             return Failure;
         }
@@ -96,7 +92,12 @@ Error ExperimentationSDK::HandleExpResponse(const char* response, bool fromStore
         experiences->SetLimits(smid, LimitsOf(members));
         ExperienceNotes& note = notes.Note(smid);
         note.fromStore = fromStore;
-        if (!fromStore) {
+        // The store holds a row of this SMID that the start-up could not take in (a definition
+        // that this version cannot run, a damaged text): its counters were restored all the same,
+        // and they stay, as its row does, which takes the new definition instead of a second row
+        // whose fresh counters would win at the next start.
+        const bool keepsStoredRow = !fromStore && note.hasStoredRow;
+        if (!fromStore && !keepsStoredRow) {
             note.invalidatedInSession = false;
             note.invalidatedForGood = false;
             // A stored experience had its counters restored from its row before the replay.
@@ -108,8 +109,14 @@ Error ExperimentationSDK::HandleExpResponse(const char* response, bool fromStore
         // insertion to throw, the host's retry would otherwise store the experience a second time.
         KnownExperiences.insert(smid);
         if (!fromStore && store) {
-            const int stored = store->InsertExperience(smid, response, 0, 0);
-            host->Log(texts::kLogRowAdded);
+            int stored = 0;
+            if (keepsStoredRow) {
+                stored = UpdateStoredField(smid, "Content", "TEXT", JsonValue(std::string(response)));
+                host->Log(texts::kLogStoredContentUpdated);
+            } else {
+                stored = store->InsertExperience(smid, response, 0, 0);
+                host->Log(texts::kLogRowAdded);
+            }
             if (stored != 0) ReportStoreFailure(*host, *store, smid);
         }
         if ((host->GetFeatureFlags() & kFeatureContentCaching) != 0)

@@ -1,5 +1,7 @@
 // The start-up load: every stored experience is rebuilt through the same intake path as a fresh
 // service response, after its persistent counters have been restored.
+#include <new>
+
 #include <boost/lexical_cast.hpp>
 
 #include "engine/experience_registry.h"
@@ -11,20 +13,33 @@
 namespace experimentation {
 
 void ExperimentationSDK::LoadStoredExperiences() {
-    DiagnosticsBook& notes = SessionOf(host).Notes();
-    // The replay's own writes (a second row of one SMID updates the first) wait until the whole
-    // file has been read: a file found damaged half way must not be written to at all.
-    store->HoldWrites();
-    const ReadReport report = store->ReadEach([&](const StoredExperience& row) {
-        ExperienceCounters counters;
-        counters.ExpSessionCount = row.sessionCount;
-        counters.Invalidated = row.invalidated != 0;
-        const std::string smid = row.smid != nullptr ? row.smid : "";
-        experiences->SetCounters(smid, counters);
-        notes.Note(smid).invalidatedForGood = counters.Invalidated;
-        // A refused row keeps its counters and the load goes on with the next.
-        HandleExpResponse(row.content, true);
-    });
+    HostSession& session = SessionOf(host);
+    DiagnosticsBook& notes = session.Notes();
+    ReadReport report;
+    try {
+        // The replay's own writes (a second row of one SMID updates the first) wait until the
+        // whole file has been read: a file found damaged half way must not be written to at all.
+        store->HoldWrites();
+        report = store->ReadEach([&](const StoredExperience& row) {
+            ExperienceCounters counters;
+            counters.ExpSessionCount = row.sessionCount;
+            counters.Invalidated = row.invalidated != 0;
+            const std::string smid = row.smid != nullptr ? row.smid : "";
+            experiences->SetCounters(smid, counters);
+            ExperienceNotes& note = notes.Note(smid);
+            note.invalidatedForGood = counters.Invalidated;
+            note.hasStoredRow = true;
+            // A refused row, or one that cannot be taken in for want of memory, keeps its counters
+            // and the load goes on with the next.
+            HandleExpResponse(row.content, true);
+        });
+    } catch (const std::bad_alloc&) {
+        if (session.HostThrew()) throw;
+        // Not even a row's counters could be kept: the rows not read are the rows a response
+        // handed in again would store a second time. Nothing is written this session.
+        report.outcome = ReadOutcome::Unreadable;
+        report.reason = "out of memory";
+    }
     switch (report.outcome) {
         case ReadOutcome::NoTable:
             store->ReleaseWrites(true);
@@ -33,8 +48,12 @@ void ExperimentationSDK::LoadStoredExperiences() {
             store->ReleaseWrites(true);
             // Files of earlier versions gain the index here, once.
             store->EnsureLookupIndex();
-            host->Log(texts::kLogReadPrefix + boost::lexical_cast<std::string>(report.rowCount) +
-                      texts::kLogReadSuffix);
+            try {
+                host->Log(texts::kLogReadPrefix + boost::lexical_cast<std::string>(report.rowCount) +
+                          texts::kLogReadSuffix);
+            } catch (const std::bad_alloc&) {
+                if (session.HostThrew()) throw;
+            }
             return;
         case ReadOutcome::Unreadable:
         case ReadOutcome::Damaged:

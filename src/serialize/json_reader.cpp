@@ -1,14 +1,14 @@
 #include "serialize/json_reader.h"
 
-#include <sstream>
+#include <cstring>
 
 #include "experimentation/Exceptions.h"
 #include "serialize/json_tree_builder.h"
 #include "serialize/rapidjson_config.h"
 #include "serialize/stream_read_adapter.h"
+#include "serialize/text_stream.h"
 // RapidJSON headers come after the configuration above.
 #include <cstdint>
-#include <cstring>
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
@@ -104,11 +104,15 @@ bool ReadJson(JsonValue& value, std::istream& stream, ReadError& error, std::uin
     return true;
 }
 
-bool ReadJsonObject(const char* text, JsonValue& value) {
+bool ReadJsonText(const char* text, JsonValue& value) {
     if (text == nullptr) return false;
-    std::istringstream stream(text);
+    TextStream stream(text, std::strlen(text));
     ReadError error;
-    return ReadJson(value, stream, error, kDepthLimit, kNoListLimit) && value.GetType() == Object;
+    return ReadJson(value, stream, error, kDepthLimit, kNoListLimit);
+}
+
+bool ReadJsonObject(const char* text, JsonValue& value) {
+    return ReadJsonText(text, value) && value.GetType() == Object;
 }
 
 }  // namespace serialize

@@ -31,8 +31,10 @@ constexpr std::uint32_t kNoListLimit = 0;
 bool ReadJson(JsonValue& value, std::istream& stream, ReadError& error, std::uint32_t depthLimit,
               std::uint32_t listLimit);
 
-// The form every caller uses: the text (which ends at its first NUL byte) read with depth limit
-// 500 and no list limit. True when it parsed and the value is an Object.
+// The form every caller uses: the text (which ends at its first NUL byte), read in place with depth
+// limit 500 and no list limit. ReadJsonText is true when it parsed; ReadJsonObject when, besides,
+// the value is an Object. A null text reads as nothing.
+bool ReadJsonText(const char* text, JsonValue& value);
 bool ReadJsonObject(const char* text, JsonValue& value);
 
 }  // namespace serialize

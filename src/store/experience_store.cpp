@@ -93,7 +93,9 @@ public:
     WriteTransaction(const WriteTransaction&) = delete;
     WriteTransaction& operator=(const WriteTransaction&) = delete;
 
-    // Takes the write lock at once, so that a competing writer is met before anything is deleted.
+    // Takes the write lock at once. A competing writer is then met before anything is read or
+    // changed, where the busy wait can wait for it: a statement that took its read lock first and
+    // then met the other's write lock would be refused at once, as waiting could deadlock.
     bool Begin() {
         begun_ = sqlite3_exec(connection_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
         return begun_;
@@ -175,20 +177,32 @@ void ExperienceStore::Close() {
     connection_ = nullptr;
 }
 
-int ExperienceStore::InsertExperience(const std::string& smid, const std::string& content,
+int ExperienceStore::InsertExperience(const std::string& smid, std::string_view content,
                                       std::int32_t sessionCount, std::int32_t invalidated) {
     if (connection_ == nullptr) return Fail();
+    WriteTransaction transaction(connection_);
+    if (!transaction.Begin()) return Fail();
     if (sqlite3_exec(connection_, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
     // The index only speeds the lookups up: a row is stored without it.
-    EnsureLookupIndex();
-    Statement insertion = Prepare(connection_, kInsertRow);
-    if (!insertion) return Fail();
-    if (!BindText(insertion.get(), 1, smid) || !BindText(insertion.get(), 2, content) ||
-        sqlite3_bind_int(insertion.get(), 3, sessionCount) != SQLITE_OK ||
-        sqlite3_bind_int(insertion.get(), 4, invalidated) != SQLITE_OK) {
+    if (!indexReady_ && sqlite3_exec(connection_, kCreateIndex, nullptr, nullptr, nullptr) == SQLITE_OK) {
+        indexReady_ = true;
+    }
+    {
+        Statement insertion = Prepare(connection_, kInsertRow);
+        if (!insertion) return Fail();
+        if (!BindText(insertion.get(), 1, smid) || !BindText(insertion.get(), 2, content) ||
+            sqlite3_bind_int(insertion.get(), 3, sessionCount) != SQLITE_OK ||
+            sqlite3_bind_int(insertion.get(), 4, invalidated) != SQLITE_OK) {
+            return Fail();
+        }
+        if (!RunToCompletion(insertion.get())) return Fail();
+    }
+    if (!transaction.Commit()) {
+        // The index would be rolled back with the row.
+        indexReady_ = false;
         return Fail();
     }
-    return RunToCompletion(insertion.get()) ? 0 : Fail();
+    return 0;
 }
 
 int ExperienceStore::UpdateField(const std::string& smid, const JsonObject& request) {
@@ -211,12 +225,18 @@ int ExperienceStore::UpdateField(const std::string& smid, const JsonObject& requ
 }
 
 int ExperienceStore::RunUpdate(const QueuedUpdate& update) {
-    Statement statement = Prepare(connection_, update.statementText);
-    if (!statement) return Fail();
-    const bool valueBound = update.isText ? BindText(statement.get(), 1, update.text)
-                                          : sqlite3_bind_int(statement.get(), 1, update.number) == SQLITE_OK;
-    if (!valueBound || !BindText(statement.get(), 2, update.smid)) return Fail();
-    return RunToCompletion(statement.get()) ? 0 : Fail();
+    WriteTransaction transaction(connection_);
+    if (!transaction.Begin()) return Fail();
+    {
+        Statement statement = Prepare(connection_, update.statementText);
+        if (!statement) return Fail();
+        const bool valueBound = update.isText
+                                    ? BindText(statement.get(), 1, update.text)
+                                    : sqlite3_bind_int(statement.get(), 1, update.number) == SQLITE_OK;
+        if (!valueBound || !BindText(statement.get(), 2, update.smid)) return Fail();
+        if (!RunToCompletion(statement.get())) return Fail();
+    }
+    return transaction.Commit() ? 0 : Fail();
 }
 
 void ExperienceStore::HoldWrites() {
@@ -246,26 +266,22 @@ int ExperienceStore::DeleteExperiences(const std::vector<std::string>& smids) {
     const int limit = sqlite3_limit(connection_, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
     const std::size_t batchSize = limit > 0 ? static_cast<std::size_t>(limit) : 1;
 
-    // The usual case: one statement, in the engine's own transaction.
-    if (smids.size() <= batchSize) {
-        Statement deletion = Prepare(connection_, DeletionText(smids.size()));
-        return deletion && DeleteBatch(deletion.get(), smids.data(), smids.size()) ? 0 : Fail();
-    }
-
-    // More SMIDs than one statement can bind: several statements, made one change by a
+    // More SMIDs than one statement can bind go in several statements, made one change by the
     // transaction, so that a failure part way deletes nothing.
     WriteTransaction transaction(connection_);
     if (!transaction.Begin()) return Fail();
     {
-        Statement fullBatch = Prepare(connection_, DeletionText(batchSize));
-        if (!fullBatch) return Fail();
         std::size_t done = 0;
-        for (; smids.size() - done >= batchSize; done += batchSize) {
-            if (!DeleteBatch(fullBatch.get(), smids.data() + done, batchSize)) return Fail();
-            sqlite3_reset(fullBatch.get());
+        if (smids.size() >= batchSize) {
+            Statement fullBatch = Prepare(connection_, DeletionText(batchSize).c_str());
+            if (!fullBatch) return Fail();
+            for (; smids.size() - done >= batchSize; done += batchSize) {
+                if (!DeleteBatch(fullBatch.get(), smids.data() + done, batchSize)) return Fail();
+                sqlite3_reset(fullBatch.get());
+            }
         }
         if (done < smids.size()) {
-            Statement lastBatch = Prepare(connection_, DeletionText(smids.size() - done));
+            Statement lastBatch = Prepare(connection_, DeletionText(smids.size() - done).c_str());
             if (!lastBatch || !DeleteBatch(lastBatch.get(), smids.data() + done, smids.size() - done)) {
                 return Fail();
             }
@@ -284,9 +300,9 @@ ReadReport ExperienceStore::ReadEach(const std::function<void(const StoredExperi
     };
     if (connection_ == nullptr) return stop(ReadOutcome::Unreadable);
     Statement select = Prepare(connection_, kSelectRows);
-    if (!select) {
-        const int failure = sqlite3_errcode(connection_);
-        if (IsDamage(failure)) return stop(ReadOutcome::Damaged);
+    // Another instance of the host may create the table between the two looks: then it is read.
+    for (int look = 0; !select; ++look) {
+        if (IsDamage(sqlite3_errcode(connection_))) return stop(ReadOutcome::Damaged);
         const std::string why = sqlite3_errmsg(connection_);
         // No table yet, or one that is there but cannot be read (a missing column, a lock held
         // past the wait, a failing disk)?
@@ -298,9 +314,12 @@ ReadReport ExperienceStore::ReadEach(const std::function<void(const StoredExperi
         }
         if (counted != SQLITE_ROW && IsDamage(sqlite3_errcode(connection_)))
             return stop(ReadOutcome::Damaged);
-        report.outcome = ReadOutcome::Unreadable;
-        report.reason = lastError_ = why;
-        return report;
+        if (counted != SQLITE_ROW || look == 1) {
+            report.outcome = ReadOutcome::Unreadable;
+            report.reason = lastError_ = why;
+            return report;
+        }
+        select = Prepare(connection_, kSelectRows);
     }
 
     bool checked = false;

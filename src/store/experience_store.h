@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "serialize/json_value.h"
@@ -70,7 +71,7 @@ public:
     void CloseFor(const std::string& reason);
     // Creates the table and its lookup index if needed, then inserts one row. Every change below is
     // durable when its operation returns.
-    int InsertExperience(const std::string& smid, const std::string& content, std::int32_t sessionCount,
+    int InsertExperience(const std::string& smid, std::string_view content, std::int32_t sessionCount,
                          std::int32_t invalidated);
     // Sets one column on every row of smid. Only "Content", "ExpSessionCount" and "ExpInvalidated"
     // are accepted as column names. Throws the lookup or typed-access failure of a request that
