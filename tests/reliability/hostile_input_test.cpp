@@ -12,7 +12,14 @@
 #include <string>
 #include <vector>
 
+#include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's count of live bytes (its allocator's interface, which GCC ships no header for).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "serialize/json_reader.h"
 #include "serialize/json_writer.h"
@@ -300,6 +307,109 @@ TEST_F(HostileInputTest, ALargeResponseTakesMemoryInProportionToItsSize) {
     const long growthKb = after - before;
     std::cout << "[  figures ] 50 MB response: peak memory grew by " << growthKb / 1024 << " MB\n";
     EXPECT_LT(growthKb, static_cast<long>(12 * size / 1024));
+}
+
+// The live heap of the process in bytes; 0 where it cannot be read.
+std::size_t LiveHeapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#else
+    return 0;
+#endif
+}
+
+// A host that keeps nothing of what it is handed, and notes the live heap at every action.
+class HeapWatchingHost : public AppInterface {
+public:
+    int SendExtensionCommand(const char*, const char*, const char*) override { return 0; }
+    std::string GetDatabaseDirectory() override { return directory; }
+    void PerformAction(const std::string& action, const std::string&) override {
+        ++actions;
+        delivered += action.size();
+        peakHeap = std::max(peakHeap, LiveHeapBytes());
+    }
+    void Log(const std::string&) override {}
+    std::string GetAccessToken() override { return std::string(); }
+    std::int32_t GetFeatureFlags() override { return kFeaturePersistence; }
+
+    std::string directory;
+    std::size_t actions = 0;
+    std::size_t delivered = 0;
+    std::size_t peakHeap = 0;
+};
+
+// A host that keeps nothing and notes the live heap at every call: the peak of an operation is
+// taken while its parsed text and what it builds from it are alive.
+class HeapSamplingHost : public HeapWatchingHost {
+public:
+    void Log(const std::string&) override { peakHeap = std::max(peakHeap, LiveHeapBytes()); }
+};
+
+// The heap a response takes at its peak, as a multiple of its text, depends on its shape: text
+// costs about its size, while every small value costs a value's worth of memory whatever its text.
+TEST_F(HostileInputTest, TheHeapAResponseTakesDependsOnItsShape) {
+    if (LiveHeapBytes() == 0) GTEST_SKIP() << "no live heap figure on this system";
+    constexpr std::size_t kSize = 1 << 20;
+    auto contexts = [](std::size_t n) {
+        std::string text = "\"c\"";
+        for (std::size_t i = 1; i < n; ++i)
+            text += ",\"c\"";
+        return text;
+    };
+    const struct {
+        const char* shape;
+        std::string text;
+        double bound;  // the peak allowed, as a multiple of the text
+    } kShapes[] = {
+        {"one long string", ResponseWith("\"x\"", ",\"blob\":\"" + std::string(kSize, 'b') + "\""), 4},
+        {"dense numbers", ResponseWith("\"x\"", ",\"n\":" + ArrayOfZeros(kSize / 2)), 40},
+        {"many empty containers", ResponseWith("\"x\"", ",\"e\":[" + Repeated("[],", kSize / 3) + "{}]"), 40},
+        {"many short contexts",
+         "{\"SM_ID\":\"x\",\"SM_Version\":1,\"SM_Type\":0,\"AGE\":[" + contexts(kSize / 4) +
+             "],\"AG\":{},\"EventActionMap\":{}}",
+         40},
+    };
+    for (const auto& c : kShapes) {
+        SCOPED_TRACE(c.shape);
+        auto sampler = boost::make_shared<HeapSamplingHost>();
+        UseFreshDirectory();
+        sampler->directory = host->databaseDirectory;
+        ExperimentationSDK sampled(sampler);
+        const std::size_t before = LiveHeapBytes();
+        EXPECT_EQ(sampled.HandleExpResponse(c.text.c_str(), false), Success);
+        const double ratio =
+            static_cast<double>(sampler->peakHeap > before ? sampler->peakHeap - before : 0) / c.text.size();
+        std::printf("[  figures ] %s, %zu KB: the heap peaked at %.1f times the text\n", c.shape,
+                    c.text.size() / 1024, ratio);
+        EXPECT_LT(ratio, c.bound);
+    }
+}
+
+// One 10 KB action named 10,000 times in "sm_init": 100 MB were it copied for every name before
+// the first delivery. Each is made, delivered and dropped in turn, so the heap during the delivery
+// stays near the response's own size.
+TEST_F(HostileInputTest, AnActionNamedManyTimesIsDeliveredWithoutCopiesAhead) {
+    constexpr std::size_t kNames = 10000;
+    std::string names = "\"big\"";
+    for (std::size_t i = 1; i < kNames; ++i)
+        names += ",\"big\"";
+    const std::string text =
+        "{\"SM_ID\":\"x\",\"SM_Version\":1,\"SM_Type\":0,\"AGE\":[\"ctx\"],\"AG\":{\"big\":{\"s\":\"" +
+        std::string(10000, 's') + "\"}},\"EventActionMap\":{\"sm_init\":[" + names + "]}}";
+    if (LiveHeapBytes() == 0) GTEST_SKIP() << "no live heap figure on this system";
+    auto watcher = boost::make_shared<HeapWatchingHost>();
+    watcher->directory = dir.prefix();
+    ExperimentationSDK watched(watcher);
+    const std::size_t before = LiveHeapBytes();
+    EXPECT_EQ(watched.HandleExpResponse(text.c_str(), false), Success);
+    EXPECT_EQ(watcher->actions, kNames);
+    const std::size_t growth = watcher->peakHeap > before ? watcher->peakHeap - before : 0;
+    std::cout << "[  figures ] " << watcher->delivered / (1 << 20) << " MB delivered from a "
+              << text.size() / 1024 << " KB response: the heap grew by at most " << growth / 1024 << " KB\n";
+    EXPECT_LT(growth, 20 * text.size());
 }
 
 }  // namespace
