@@ -16,11 +16,14 @@ build-asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 
-demo: build-release
+# The demo needs expsim and the library, not the test suites.
+demo: deps
+	cmake --preset release
+	cmake --build --preset release --target expsim -j $(JOBS)
 	build/release/tools/expsim/expsim run examples/onboarding/scenario.json
 
 test: build-asan
-	ctest --preset asan -j $(JOBS)
+	@status=0; ctest --preset asan -j $(JOBS) || status=$$?; scripts/report-skips.sh build/asan; exit $$status
 	$(MAKE) --no-print-directory fuzz-smoke
 	@if [ "$(WINDOWS_TEST)" != off ] && scripts/windows/can-cross-build.sh; then \
 	  $(MAKE) --no-print-directory windows-test; fi
@@ -28,7 +31,7 @@ test: build-asan
 clean:
 	rm -rf build
 
-# The Windows x86-64 cross build with MinGW-w64, its tests run under Wine (docs/windows.md):
+# The Windows x86-64 cross build with MinGW-w64, its tests run under Wine (README, "Windows"):
 #   make windows-test   install MinGW-w64 and Wine if missing, cross-build experimentation.dll and
 #                       the tests, and run every test under Wine
 # make test runs it too when the machine has or can install them; WINDOWS_TEST=off skips it there.
@@ -47,12 +50,12 @@ windows-build: windows-deps
 
 # The Wine processes of the build's prefix are stopped afterwards, whatever the tests' outcome.
 windows-test: windows-build
-	@status=0; ctest --preset windows -j $(JOBS) || status=$$?; \
+	@status=0; ctest --preset windows -j $(JOBS) || status=$$?; scripts/report-skips.sh build/windows; \
 	  WINEPREFIX=$(CURDIR)/$(WINDOWS_WINEPREFIX) $$(command -v wineserver || echo /usr/lib/wine/wineserver) -k \
 	    2>/dev/null || true; \
 	  exit $$status
 
-# The benchmarks against their yardsticks (docs/performance.md):
+# The benchmarks against their yardsticks (README, "Performance"):
 #   make bench   build them in Release in build/bench, run them and print the table of ratios; the
 #                table marks every missed goal, and the target then fails
 BENCH_DIR := build/bench
@@ -69,7 +72,7 @@ bench: deps
 	  --benchmark_out_format=json > $(BENCH_DIR)/console.txt
 	python3 bench/print_table.py $(BENCH_DIR)/results.json
 
-# The libFuzzer targets of fuzz/ (docs/reliability.md), built with clang in build/fuzz:
+# The libFuzzer targets of fuzz/ (README, "Reliability"), built with clang in build/fuzz:
 #   make fuzz         run each target FUZZ_SECONDS (60) from its seeds; a crash, a leak or a
 #                     sanitizer report fails it, with the input left in build/fuzz/fuzz-artifacts/
 #   make fuzz-smoke   the short form that make test runs: FUZZ_SMOKE_SECONDS (5) and at most

@@ -70,12 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::set<std::string> kept(std::begin(kSmids), std::end(kSmids));
     experimentation::ordwin::serialize::JsonValue parsed;
-    if (experimentation::ordwin::serialize::ReadJsonObject(list.c_str(), parsed)) {
+    const bool readable = experimentation::ordwin::serialize::ReadJsonObject(list.c_str(), parsed);
+    if (readable) {
         for (const char* smid : kSmids) {
             if (parsed.GetObject().count(smid) == 0) kept.erase(smid);
         }
     }
-    Require(sdk->SMIDListResponse(list.c_str()) == experimentation::Success, "a list refused");
+    // A list that is no JSON object is refused and withdraws nothing.
+    const experimentation::Error expected = readable ? experimentation::Success : experimentation::Failure;
+    Require(sdk->SMIDListResponse(list.c_str()) == expected, "a list got the wrong result");
     std::set<std::string> deleted;
     for (const auto& command : host->commands) {
         Require(command.rfind("DeleteExp ", 0) == 0, "a list sent " + command);
@@ -85,8 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require((deleted.count(smid) != 0) == (kept.count(smid) == 0), std::string("the content of ") + smid);
     Require(StoredSmids(folder) == kept, "the rows left are not those listed");
 
-    Require(sdk->SMIDListResponse(list.c_str()) == experimentation::Success,
-            "a list refused the second time");
+    Require(sdk->SMIDListResponse(list.c_str()) == expected, "a repeated list got another result");
     Require(StoredSmids(folder) == kept, "a repeated list changed the rows");
     host->destroying = true;
     sdk.reset();

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ make pkg-config libsqlite3-dev libboost-dev rapidjson-dev googletest
           libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libfmt-dev nlohmann-json3-dev clang
-          libclang-rt-14-dev abigail-tools "$@")
+          libclang-rt-14-dev locales abigail-tools "$@")
 
 missing=()
 for package in "${packages[@]}"; do
@@ -15,9 +15,16 @@ for package in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=(env DEBIAN_FRONTEND=noninteractive)
+elif command -v sudo >/dev/null; then
+  # sudo resets the environment: the front end travels as an argument of env instead.
+  as_root=(sudo env DEBIAN_FRONTEND=noninteractive)
+else
+  echo "Missing packages, and neither root nor sudo to install them: ${missing[*]}" >&2
+  echo "Install them as root (apt-get install ${missing[*]}) and run this again." >&2
+  exit 1
+fi
 echo "Installing missing packages: ${missing[*]}"
-sudo=()
-if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${as_root[@]}" apt-get update -qq
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,13 +1,22 @@
-// The public interface of the experimentation library: the host contract (AppInterface) and the
-// one exported class (ExperimentationSDK) that a desktop host loads and drives.
+// The one exported class of the experimentation library, ExperimentationSDK, which a desktop host
+// loads and drives; the host's side of the contract is AppInterface (AppInterface.h).
+//
+// This class serves hosts built by the same compiler and standard library as the library itself
+// (it passes std::string and boost::shared_ptr across). Every other compiler and language uses the
+// C interface, experimentation.h, or the header-only C++ layer over it, experimentation.hpp.
 //
 // Threading: the library has no thread of its own. Every operation runs on the caller's thread and
 // finishes all of its effects, host calls included, before it returns. A host must not run two
-// operations of one ExperimentationSDK object at the same time.
+// operations of one ExperimentationSDK object at the same time; distinct objects are independent.
 //
-// Failures: every operation but IsExpValidInSession returns an Error. The library's own failures
-// never leave an operation as an exception; an exception thrown by the host's own AppInterface
-// operations passes through the library unchanged.
+// Results: every operation but IsExpValidInSession and DescribeExperience returns an Error:
+// Success when it ran, whatever the database or the host reported along the way (a database
+// write that fails is not a Failure), and Failure when its argument was refused, listed with each
+// operation below. An object built without a host refuses everything.
+//
+// Exceptions: the library's own failures never leave an operation as an exception. An exception
+// thrown by one of the host's own AppInterface operations passes through unchanged and ends the
+// operation where the call was made: what was done before it stays done, nothing after it happens.
 #ifndef EXPERIMENTATION_EXPERIMENTATIONSDK_H
 #define EXPERIMENTATION_EXPERIMENTATIONSDK_H
 
@@ -18,6 +27,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "experimentation/AppInterface.h"
 #include "experimentation/Export.h"
 
 // The exported classes hold standard-library members and derive from std::exception; a host
@@ -32,43 +42,6 @@ namespace experimentation {
 
 enum Error : std::int32_t { Success = 0, Failure = 1 };
 
-// The bits of AppInterface::GetFeatureFlags. No other bit is read.
-// Persistence: experiences and their counters are kept in the SQLite database.
-constexpr std::int32_t kFeaturePersistence = 1;
-// Content caching: new experiences ask the host to cache and download the content they name.
-constexpr std::int32_t kFeatureContentCaching = 2;
-// "PerSessionCount" and "TotalSessionsCount" of each experience are enforced.
-constexpr std::int32_t kFeatureEnforceCountLimits = 4;
-// The "InitExp" configuration carries korvelUrl and clientDomain; when clear both read "debugMode".
-constexpr std::int32_t kFeatureServiceEndpoints = 8;
-
-// The host's side of the contract. The host implements it and hands a shared pointer to the SDK's
-// constructor; the library calls it synchronously, from inside its own operations only.
-class EXPERIMENTATION_API AppInterface {
-public:
-    virtual ~AppInterface();  // the first slot; the library never calls it
-
-    // Sends an extension command; always with the identifier "com.zentu.experimentation.extension".
-    // The three texts are valid only during the call. The result is ignored.
-    virtual int SendExtensionCommand(const char* extensionId, const char* command, const char* payload) = 0;
-    // The prefix of the database file name; the library appends to it without a separator, so a
-    // directory should end in its path separator.
-    virtual std::string GetDatabaseDirectory() = 0;
-    // Receives one action as compact JSON text, with the text that accompanied the event.
-    virtual void PerformAction(const std::string& action, const std::string& text) = 0;
-    // Receives one diagnostic line, without a line terminator.
-    virtual void Log(const std::string& line) = 0;
-    // The value of "AcessToken" in the "InitExp" configuration.
-    virtual std::string GetAccessToken() = 0;
-    // The kFeature* bits; asked anew at each use.
-    virtual std::int32_t GetFeatureFlags() = 0;
-
-    // Read once, by the SDK's constructor.
-    std::string guid, appId, clientDomain, korvelUrl, proxyUrl, userName, passWord;
-    std::string reserved;  // the eighth member; the library never reads it
-    std::string productLanguage, productVersion, databaseNameSuffix;
-};
-
 namespace ordwin {
 namespace serialize {
 class JsonValue;
@@ -76,7 +49,6 @@ class JsonValue;
 }  // namespace ordwin
 
 class ContentCache;
-class DiagnosticsBook;
 class ExperienceRegistry;
 class ExperienceStore;
 class StateMachineRegistry;
@@ -84,46 +56,65 @@ class StateMachineRegistry;
 class EXPERIMENTATION_API ExperimentationSDK {
 public:
     // Sends "InitExp" with the host's configuration and, with kFeaturePersistence, opens the
-    // database <GetDatabaseDirectory()><hash of guid>_<appId>_<databaseNameSuffix> and replays every
-    // stored experience before it returns. An empty pointer gives an inert object whose operations
-    // all return Failure.
+    // database <GetDatabaseDirectory()><FNV-1a hash of guid>_<appId>_<databaseNameSuffix>
+    // (created when missing) and replays every stored experience, with its "sm_init" actions and
+    // content requests, before it returns. A database that cannot be opened or read leaves an
+    // object that works in memory. An empty pointer gives an inert object whose operations all
+    // refuse (Failure, false, "{}" or "[]").
     explicit ExperimentationSDK(boost::shared_ptr<AppInterface> host);
-    // Closes the database; makes no host call.
+    // Closes the database and releases the host; makes no host call.
     ~ExperimentationSDK();
     ExperimentationSDK(const ExperimentationSDK&) = delete;
     ExperimentationSDK& operator=(const ExperimentationSDK&) = delete;
 
-    // Invalidates the experience for this session and, with persistence, for every later one.
-    // Failure for an empty smid.
+    // Invalidates the experience for this session and, with persistence, for every later one (its
+    // stored rows are marked). Failure for an empty smid.
     Error ExpInvalidate(const std::string& smid);
     // Invalidates the experience for the rest of this session. Failure for an empty smid.
     Error ExpInvalidateInSession(const std::string& smid);
-    // Records where the host stored a downloaded file: {"href": url, "localPath": path}. Later
-    // actions that name the url carry the path. Failure for "localPath" without a string "href".
+    // Records where the host stored a downloaded file: {"href": url, "localPath": path}. Actions
+    // delivered later that name the url as their content "file" carry the path instead; the paths
+    // are kept for this object's life only. A text that is not a JSON object, or has no
+    // "localPath", is ignored (Success). Failure for a "localPath" without a string "href", or one
+    // that is not a string: nothing is recorded.
     Error FileDownloadCompleteNotification(const char* notification);
-    // Takes in one experience response (fromStore false) and delivers its "sm_init" actions.
-    // Failure for an absent, unparseable, non-object, incompatible or malformed response; a
-    // refused response changes nothing.
+    // Takes in one experience response, as the service sent it (fromStore false; true is for the
+    // start-up replay). A new SMID is set up at once: its state machine, limits and actions, its
+    // stored row, its content requests, then its "sm_init" actions delivered. A response for an
+    // SMID already taken in since construction only replaces the stored text: the new definition
+    // takes effect at the next construction, and this session goes on with the one it has.
+    // Failure, with one log line and nothing changed, for a null, unparseable or non-object text,
+    // an "SM_ID" that is not a string (or holds a NUL character), an "SM_Version" other than 1, or a
+    // definition whose members cannot be read ("SM_Type" not a number, "AG" or "EventActionMap" not
+    // objects, the "sm_init" list not an array of action names, a content reference not a string).
     Error HandleExpResponse(const char* response, bool fromStore);
-    // Whether the experience may still complete in this session (invalidation, expiry, limits).
-    // Creates a default record for an unknown smid.
+    // Whether the experience may still complete in this session: not invalidated, not expired, no
+    // count limit reached (the check of a limit may itself invalidate it for the session). An smid
+    // never taken in gets a default record here, with both limits 0: with
+    // kFeatureEnforceCountLimits it is never valid.
     bool IsExpValidInSession(const std::string& smid);
-    // Delivers the experience's actions for the event, each with text; no validity check.
-    // Failure when the event's action list is malformed.
+    // Delivers the experience's actions for the event, in order, each with text; no validity check,
+    // no count. Success also when the event has no actions. Failure, delivering nothing, when the
+    // event's entry in "EventActionMap" is not an array of action names.
     Error ReportInternalEvent(const std::string& smid, const std::string& event, const std::string& text);
-    // Withdraws every experience taken in during this run that the list object does not name:
-    // its content is deleted through the host and its rows leave the database.
+    // Takes the service's list of live experiences, a JSON object whose member names are SMIDs.
+    // Every experience taken in since construction that it does not name is withdrawn: its content
+    // is deleted through the host ("DeleteExp") and its rows leave the database, so the next
+    // construction no longer loads it; it keeps running in memory until then.
     Error SMIDListResponse(const char* list);
-    // Closes the database; the object goes on in memory only. Failure when closing raised.
+    // Closes the database; the object goes on in memory only, and a second call does nothing.
+    // Failure when closing raised an exception.
     Error SaveUserData();
-    // Offers the context to the state machines; the first that ends delivers its "sm_end" actions
-    // when the experience is still valid, and the completion is counted.
+    // Offers the context to the state machines in ascending SMID order; the first that ends takes
+    // the context (the later machines do not see it) and, when the experience is still valid,
+    // delivers its "sm_end" actions and counts the completion, in memory and in the database.
+    // Failure when the ended experience's "sm_end" entry is not an array of action names.
     Error SetContext(const std::string& context);
-    // While true (the user logged in or out during the session), SetContext does nothing.
+    // While true (the user logged in or out during the session), SetContext does nothing but log.
     Error SetInvalidateExperience(bool value);
     // Compact JSON describing the experience as the library sees it now; "" describes every known
-    // experience. Strictly read-only: creates nothing, sets nothing, never calls the host, never
-    // throws. The fields are listed in the README.
+    // experience, as an array. Strictly read-only: creates nothing, sets nothing, never calls the
+    // host, never throws. The fields are listed in the README.
     std::string DescribeExperience(const std::string& smid);
 
 private:
@@ -134,6 +125,8 @@ private:
                           const ordwin::serialize::JsonValue& data);
     int DeliverAction(const std::string& smid, ordwin::serialize::JsonValue& action, const std::string& text);
 
+    // The layout of these seven members is part of the binary contract with hosts compiled against
+    // this header: nothing is added, removed or moved without a new SOVERSION.
     boost::shared_ptr<AppInterface> host;
     std::set<std::string> KnownExperiences;
     bool InvalidateExperience = false;
@@ -141,7 +134,8 @@ private:
     std::unique_ptr<StateMachineRegistry> stateMachines;
     std::unique_ptr<ExperienceRegistry> experiences;
     std::unique_ptr<ContentCache> contentCache;
-    std::unique_ptr<DiagnosticsBook> diagnostics;  // what DescribeExperience reports beyond the engine
+
+    friend struct ExperimentationSDKLayout;  // the test that pins the layout above
 };
 
 }  // namespace experimentation

@@ -4,12 +4,11 @@
 #include <utility>
 
 #include "engine/expiry.h"
+#include "experimentation/Exceptions.h"
 
 namespace experimentation {
 
 namespace {
-
-constexpr std::int32_t kNoLimit = -1;
 
 // A count that has reached the top of its range stays there: a stored count is read from a file
 // that anything may have written, and an overflow would be undefined.
@@ -118,20 +117,12 @@ bool ExperienceRegistry::IsValid(const std::string& smid) {
 void ExperienceRegistry::ProcessEvent(const std::string& smid, const std::string& event,
                                       std::vector<JsonValue>& actions) {
     actions.clear();
-    const EventActionMaps& maps = Record(smid).maps;
-    // Lookups that never insert: an absent event or action name must not grow the stored maps.
-    const JsonValue* names = ordwin::serialize::FindMember(maps.EventActionMap, event);
-    if (names == nullptr) return;
-
-    const ordwin::serialize::JsonArray& list = names->GetArray();
-    // Gathered aside so that a name of the wrong kind leaves the caller with none of the event's
-    // actions rather than the first few.
+    // Gathered aside so that a failing copy leaves the caller with none of the event's actions
+    // rather than the first few.
     std::vector<JsonValue> found;
-    found.reserve(list.size());
-    for (const JsonValue& name : list) {
-        const JsonValue* action = ordwin::serialize::FindMember(maps.AG, name.GetString());
-        found.push_back(action != nullptr ? *action : JsonValue());
-    }
+    const std::string fault =
+        ForEachAction(smid, event, [&found](const JsonValue& action) { found.push_back(action); });
+    if (!fault.empty()) throw ordwin::serialize::MismatchedType();
     actions.swap(found);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/action_list.h"
 #include "engine/clock.h"
 #include "serialize/json_value.h"
 
@@ -17,6 +18,14 @@ namespace experimentation {
 
 using ordwin::serialize::JsonObject;
 using ordwin::serialize::JsonValue;
+
+// A count limit that never holds.
+constexpr std::int32_t kNoLimit = -1;
+
+// The reserved events: "sm_init" is processed when an experience is taken in, "sm_end" when its
+// state machine ends. Any other key of an "EventActionMap" is an event only the host reports.
+constexpr char kInitEvent[] = "sm_init";
+constexpr char kEndEvent[] = "sm_end";
 
 struct ExperienceLimits {
     std::int32_t TotalSessionsCount = 0;  // -1: no limit
@@ -69,6 +78,12 @@ public:
     // lacks gives a Null. Throws MismatchedType when the event's entry is not an array of strings.
     // Never changes the stored maps.
     void ProcessEvent(const std::string& smid, const std::string& event, std::vector<JsonValue>& actions);
+    // The same actions handed to deliver(const JsonValue& action) one at a time, in order, each
+    // the record's own (a name that AG lacks as a Null), so that nothing is copied ahead of its
+    // delivery. Returns why the event's entry is no array of strings, having handed nothing; empty
+    // otherwise. Creates the default record, as ProcessEvent does.
+    template <typename Deliver>
+    std::string ForEachAction(const std::string& smid, const std::string& event, Deliver&& deliver);
 
     // Read-only views, for diagnostics; nothing is created.
     const ExperienceRecord* Find(const std::string& smid) const;
@@ -95,6 +110,17 @@ private:
     bool enforceCountLimits_;
     Clock clock_;
 };
+
+template <typename Deliver>
+std::string ExperienceRegistry::ForEachAction(const std::string& smid, const std::string& event,
+                                              Deliver&& deliver) {
+    static const JsonValue kMissingAction;
+    const EventActionMaps& maps = Record(smid).maps;
+    return WalkActionList(maps.EventActionMap, event, [&](const std::string& name) {
+        const JsonValue* action = ordwin::serialize::FindMember(maps.AG, name);
+        deliver(action != nullptr ? *action : kMissingAction);
+    });
+}
 
 }  // namespace experimentation
 

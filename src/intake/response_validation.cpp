@@ -1,31 +1,19 @@
 #include "intake/response_validation.h"
 
-#include "content/content_cache.h"
+#include "content/content_references.h"
+#include "engine/action_list.h"
+#include "engine/experience_registry.h"
+#include "serialize/json_kind_name.h"
 
 namespace experimentation {
 
 using ordwin::serialize::FindMember;
+using ordwin::serialize::JsonObject;
+using ordwin::serialize::JsonValue;
+using ordwin::serialize::KindName;
 using ordwin::serialize::ValueType;
 
 namespace {
-
-const char* KindName(ValueType type) {
-    switch (type) {
-        case ValueType::Object:
-            return "an object";
-        case ValueType::Array:
-            return "an array";
-        case ValueType::String:
-            return "a string";
-        case ValueType::Number:
-            return "a number";
-        case ValueType::Boolean:
-            return "a boolean";
-        case ValueType::Null:
-            break;
-    }
-    return "null";
-}
 
 // "\"key\" is missing" or "\"key\" is <kind>, not <expected>"; empty when the member has the kind.
 std::string FindKindFault(const JsonObject& object, const std::string& key, ValueType expected) {
@@ -46,6 +34,9 @@ std::string FindIdentityFault(const JsonObject& response) {
     if (fault.empty() && response.at("SM_ID").GetString().find('\0') != std::string::npos) {
         fault = "\"SM_ID\" holds a NUL character";
     }
+    // An empty SMID would run a machine whose end reads as "no machine ended": it could never
+    // complete, and, sorting first, it would take every context it ends on from the others.
+    if (fault.empty() && response.at("SM_ID").GetString().empty()) fault = "\"SM_ID\" is empty";
     return fault;
 }
 
@@ -54,26 +45,14 @@ std::string FindVersionFault(const JsonObject& response) {
 }
 
 std::string FindActionListFault(const JsonObject& eventActionMap, const std::string& event) {
-    const JsonValue* entry = FindMember(eventActionMap, event);
-    if (entry == nullptr) return std::string();
-    const std::string path = "\"EventActionMap\".\"" + event + "\"";
-    if (entry->GetType() != ValueType::Array) {
-        return path + " is " + KindName(entry->GetType()) + ", not an array of action names";
-    }
-    const auto& names = entry->GetArray();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i].GetType() != ValueType::String) {
-            return path + "[" + std::to_string(i) + "] is " + KindName(names[i].GetType()) + ", not a string";
-        }
-    }
-    return std::string();
+    return WalkActionList(eventActionMap, event, [](const std::string&) {});
 }
 
 std::string FindDefinitionFault(const JsonObject& response) {
     std::string fault = FindKindFault(response, "SM_Type", ValueType::Number);
     if (fault.empty()) fault = FindKindFault(response, "AG", ValueType::Object);
     if (fault.empty()) fault = FindKindFault(response, "EventActionMap", ValueType::Object);
-    if (fault.empty()) fault = FindActionListFault(response.at("EventActionMap").GetObject(), "sm_init");
+    if (fault.empty()) fault = FindActionListFault(response.at("EventActionMap").GetObject(), kInitEvent);
     if (fault.empty()) fault = FindContentReferenceFault(response.at("AG"));
     return fault;
 }

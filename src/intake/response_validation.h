@@ -9,21 +9,19 @@
 
 namespace experimentation {
 
-using ordwin::serialize::JsonObject;
-using ordwin::serialize::JsonValue;
-
 // Why the member that names the experience cannot be read: "SM_ID" missing, not a string, or
 // holding a NUL character, which the store cannot give back. Empty when it can.
-std::string FindIdentityFault(const JsonObject& response);
+std::string FindIdentityFault(const ordwin::serialize::JsonObject& response);
 // The same for "SM_Version", which must be a number.
-std::string FindVersionFault(const JsonObject& response);
+std::string FindVersionFault(const ordwin::serialize::JsonObject& response);
 // Why the definition cannot be taken in: "SM_Type" not a number, "AG" or "EventActionMap" not an
 // object, the "sm_init" entry not an array of strings, a content reference that is not a string.
 // Empty when it can.
-std::string FindDefinitionFault(const JsonObject& response);
+std::string FindDefinitionFault(const ordwin::serialize::JsonObject& response);
 // Why the entry of event in an EventActionMap is not a list of action names; empty when it is or
 // when there is no entry.
-std::string FindActionListFault(const JsonObject& eventActionMap, const std::string& event);
+std::string FindActionListFault(const ordwin::serialize::JsonObject& eventActionMap,
+                                const std::string& event);
 
 }  // namespace experimentation
 

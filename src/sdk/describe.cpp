@@ -4,7 +4,7 @@
 #include "engine/expiry.h"
 #include "engine/state_machine.h"
 #include "experimentation/ExperimentationSDK.h"
-#include "sdk/diagnostics_book.h"
+#include "sdk/sdk_parts.h"
 #include "serialize/json_writer.h"
 
 namespace experimentation {
@@ -96,18 +96,19 @@ std::string ExperimentationSDK::DescribeExperience(const std::string& smid) {
         if (smid.empty()) {
             JsonArray all;
             for (const auto& known : KnownExperiences) {
-                all.push_back(Describe(known, true, *experiences, *stateMachines, *diagnostics));
+                all.push_back(Describe(known, true, *experiences, *stateMachines, SessionOf(host).Notes()));
             }
             description.SetArray(all);
         } else {
-            description =
-                Describe(smid, KnownExperiences.count(smid) != 0, *experiences, *stateMachines, *diagnostics);
+            description = Describe(smid, KnownExperiences.count(smid) != 0, *experiences, *stateMachines,
+                                   SessionOf(host).Notes());
         }
         std::string text;
         ordwin::serialize::WriteJson(description, text, false);
         return text;
     } catch (...) {
-        return smid.empty() ? "[]" : "{}";
+        // Out of memory: no description rather than a wrong one.
+        return std::string();
     }
 }
 

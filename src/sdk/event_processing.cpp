@@ -1,75 +1,66 @@
 // The host's activity turned into actions: reported events, context changes and the completions
 // they count.
-#include <vector>
-
 #include "engine/experience_registry.h"
 #include "engine/state_machine.h"
 #include "experimentation/ExperimentationSDK.h"
-#include "intake/response_validation.h"
+#include "protocol/host_texts.h"
+#include "sdk/sdk_parts.h"
 #include "store/experience_store.h"
 
 namespace experimentation {
 
-namespace {
-
-// Why the experience's action list for event cannot be read; empty when it can (or is absent).
-std::string ActionListFault(const ExperienceRegistry& experiences, const std::string& smid,
-                            const std::string& event) {
-    const ExperienceRecord* record = experiences.Find(smid);
-    if (record == nullptr) return std::string();
-    return FindActionListFault(record->maps.EventActionMap, event);
-}
-
-}  // namespace
+using ordwin::serialize::JsonValue;
 
 Error ExperimentationSDK::ReportInternalEvent(const std::string& smid, const std::string& event,
                                               const std::string& text) {
-    if (!host) return Failure;
-    host->Log("Internal Event reported for SMID: " + smid + "IE: " + event);
-    const std::string fault = ActionListFault(*experiences, smid, event);
-    if (!fault.empty()) {
-        host->Log("No actions delivered for SMID " + smid + ": " + fault);
-        return Failure;
-    }
-    std::vector<JsonValue> actions;
-    experiences->ProcessEvent(smid, event, actions);
-    if (actions.empty()) return Success;
-    host->Log("Processing event for reported event");
-    for (auto& action : actions)
-        DeliverAction(smid, action, text);
-    return Success;
+    return RunOperation(host, "ReportInternalEvent", Failure, [&] {
+        host->Log(texts::kLogEventReported + smid + texts::kLogEventName + event);
+        bool announced = false;
+        const std::string fault = experiences->ForEachAction(smid, event, [&](const JsonValue& action) {
+            if (!announced) host->Log(texts::kLogProcessingEvent);
+            announced = true;
+            JsonValue delivered = action;
+            DeliverAction(smid, delivered, text);
+        });
+        if (!fault.empty()) {
+            host->Log(texts::kLogNoActionsDelivered + smid + texts::kLogReasonSeparator + fault);
+            return Failure;
+        }
+        return Success;
+    });
 }
 
 Error ExperimentationSDK::SetContext(const std::string& context) {
-    if (!host) return Failure;
-    if (InvalidateExperience) {
-        host->Log("Not processing any event since the user has logged in/out during the sesssion");
-        return Success;
-    }
-    const std::string ended = stateMachines->ApplyContext(context);
-    if (ended.empty()) return Success;
-    return ProcessSmEnd(ended);
+    return RunOperation(host, "SetContext", Failure, [&] {
+        if (InvalidateExperience) {
+            host->Log(texts::kLogContextsSwitchedOff);
+            return Success;
+        }
+        const std::string ended = stateMachines->ApplyContext(context);
+        if (ended.empty()) return Success;
+        return ProcessSmEnd(ended);
+    });
 }
 
 Error ExperimentationSDK::ProcessSmEnd(const std::string& smid) {
-    host->Log("Event triggered for SMID:" + smid);
+    host->Log(texts::kLogMachineEnded + smid);
     if (!experiences->IsValid(smid)) {
-        host->Log("Experience is not valid for this session");
+        host->Log(texts::kLogNotValid);
         return Success;
     }
-    const std::string fault = ActionListFault(*experiences, smid, "sm_end");
+    bool delivered = false;
+    const std::string fault = experiences->ForEachAction(smid, kEndEvent, [&](const JsonValue& action) {
+        if (!delivered) host->Log(texts::kLogProcessingEnd);
+        delivered = true;
+        JsonValue copy = action;
+        DeliverAction(smid, copy, std::string());
+    });
     if (!fault.empty()) {
-        host->Log("No actions delivered for SMID " + smid + ": " + fault);
+        host->Log(texts::kLogNoActionsDelivered + smid + texts::kLogReasonSeparator + fault);
         return Failure;
     }
-    std::vector<JsonValue> actions;
-    experiences->ProcessEvent(smid, "sm_end", actions);
     // Only a completion that delivered something counts against the limits.
-    if (actions.empty()) return Success;
-    host->Log("Processing SM_End");
-    for (auto& action : actions)
-        DeliverAction(smid, action, std::string());
-    UpdateExpSessionCount(smid);
+    if (delivered) UpdateExpSessionCount(smid);
     return Success;
 }
 
@@ -79,21 +70,17 @@ int ExperimentationSDK::UpdateExpSessionCount(const std::string& smid) {
         // Written before the record counts it; both then hold the same number.
         const double next = static_cast<double>(experiences->GetExpSessionCount(smid)) + 1.0;
         result = UpdateStoredField(smid, "ExpSessionCount", "INTEGER", JsonValue(next));
+        if (result != 0) ReportStoreFailure(*host, *store, smid);
     }
     experiences->IncrementCounts(smid);
     return result;
 }
 
-int ExperimentationSDK::UpdateStoredField(const std::string& smid, const std::string& fieldName,
-                                          const std::string& typeName, const JsonValue& data) {
-    if (!store) return 0;
-    return store->UpdateField(smid, MakeUpdateRequest(fieldName, typeName, data));
-}
-
 Error ExperimentationSDK::SetInvalidateExperience(bool value) {
-    if (!host) return Failure;
-    InvalidateExperience = value;
-    return Success;
+    return RunOperation(host, "SetInvalidateExperience", Failure, [&] {
+        InvalidateExperience = value;
+        return Success;
+    });
 }
 
 }  // namespace experimentation

@@ -1,30 +1,34 @@
-// Construction, teardown and the operations of ExperimentationSDK that belong to no subsystem.
+// Construction and teardown of ExperimentationSDK, and the store's life in between.
+#include <utility>
+
+#include <boost/make_shared.hpp>
+
 #include "content/content_cache.h"
 #include "engine/experience_registry.h"
 #include "engine/state_machine.h"
 #include "experimentation/ExperimentationSDK.h"
+#include "protocol/host_texts.h"
 #include "sdk/database_name.h"
-#include "sdk/diagnostics_book.h"
 #include "sdk/handshake.h"
+#include "sdk/sdk_parts.h"
 #include "store/experience_store.h"
 
 namespace experimentation {
 
-AppInterface::~AppInterface() = default;
+using ordwin::serialize::JsonValue;
 
 ExperimentationSDK::ExperimentationSDK(boost::shared_ptr<AppInterface> hostArgument) {
     // Without a host there is nothing to work for: the object stays inert and every operation
     // refuses.
     if (!hostArgument) return;
-    host = hostArgument;
+    host = boost::make_shared<HostSession>(std::move(hostArgument));
     stateMachines = std::make_unique<StateMachineRegistry>();
     experiences =
         std::make_unique<ExperienceRegistry>((host->GetFeatureFlags() & kFeatureEnforceCountLimits) != 0);
     contentCache = std::make_unique<ContentCache>(host);
-    diagnostics = std::make_unique<DiagnosticsBook>();
 
     const std::string configuration = BuildInitConfiguration(*host);
-    host->SendExtensionCommand(kExtensionId, "InitExp", configuration.c_str());
+    host->SendExtensionCommand(texts::kExtensionId, texts::kInitCommand, configuration.c_str());
 
     const std::string databaseFile = ComposeDatabaseFileName(host->GetDatabaseDirectory(), host->guid,
                                                              host->appId, host->databaseNameSuffix);
@@ -46,25 +50,26 @@ ExperimentationSDK::~ExperimentationSDK() {
     experiences.reset();
     contentCache.reset();
     KnownExperiences.clear();
-    diagnostics.reset();
-}
-
-Error ExperimentationSDK::FileDownloadCompleteNotification(const char* notification) {
-    if (!host) return Failure;
-    return contentCache->RecordDownload(notification) == 0 ? Success : Failure;
 }
 
 Error ExperimentationSDK::SaveUserData() {
-    if (!host) return Failure;
-    if (!store) return Success;
-    try {
-        store->Close();
-        store.reset();
-    } catch (...) {
-        store.reset();
-        return Failure;
-    }
-    return Success;
+    return RunOperation(host, "SaveUserData", Failure, [&] {
+        if (!store) return Success;
+        try {
+            store->Close();
+            store.reset();
+        } catch (...) {
+            store.reset();
+            return Failure;
+        }
+        return Success;
+    });
+}
+
+int ExperimentationSDK::UpdateStoredField(const std::string& smid, const std::string& fieldName,
+                                          const std::string& typeName, const JsonValue& data) {
+    if (!store) return 0;
+    return store->UpdateField(smid, MakeUpdateRequest(fieldName, typeName, data));
 }
 
 }  // namespace experimentation

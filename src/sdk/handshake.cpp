@@ -1,5 +1,6 @@
 #include "sdk/handshake.h"
 
+#include "protocol/host_texts.h"
 #include "serialize/json_value.h"
 #include "serialize/json_writer.h"
 
@@ -11,17 +12,19 @@ using ordwin::serialize::WriteJson;
 
 std::string BuildInitConfiguration(AppInterface& host) {
     JsonObject configuration;
-    configuration["GUID"] = JsonValue(host.guid);
-    configuration["AppId"] = JsonValue(host.appId);
-    configuration["proxyUrl"] = JsonValue(host.proxyUrl);
-    configuration["userName"] = JsonValue(host.userName);
-    configuration["passWord"] = JsonValue(host.passWord);
-    configuration["ProductLanguage"] = JsonValue(host.productLanguage);
-    configuration["productVersion"] = JsonValue(host.productVersion);
+    configuration[texts::kConfigGuid] = JsonValue(host.guid);
+    configuration[texts::kConfigAppId] = JsonValue(host.appId);
+    configuration[texts::kConfigProxyUrl] = JsonValue(host.proxyUrl);
+    configuration[texts::kConfigUserName] = JsonValue(host.userName);
+    configuration[texts::kConfigPassWord] = JsonValue(host.passWord);
+    configuration[texts::kConfigProductLanguage] = JsonValue(host.productLanguage);
+    configuration[texts::kConfigProductVersion] = JsonValue(host.productVersion);
     const bool endpoints = (host.GetFeatureFlags() & kFeatureServiceEndpoints) != 0;
-    configuration["korvelUrl"] = JsonValue(endpoints ? host.korvelUrl : std::string("debugMode"));
-    configuration["clientDomain"] = JsonValue(endpoints ? host.clientDomain : std::string("debugMode"));
-    configuration["AcessToken"] = JsonValue(host.GetAccessToken());
+    configuration[texts::kConfigKorvelUrl] =
+        JsonValue(endpoints ? host.korvelUrl : std::string(texts::kDebugModeEndpoint));
+    configuration[texts::kConfigClientDomain] =
+        JsonValue(endpoints ? host.clientDomain : std::string(texts::kDebugModeEndpoint));
+    configuration[texts::kConfigAccessToken] = JsonValue(host.GetAccessToken());
 
     std::string text;
     WriteJson(JsonValue(configuration), text, false);

@@ -3,11 +3,9 @@
 
 #include <string>
 
-#include "experimentation/ExperimentationSDK.h"
+#include "experimentation/AppInterface.h"
 
 namespace experimentation {
-
-constexpr const char* kExtensionId = "com.zentu.experimentation.extension";
 
 // The "InitExp" configuration as compact JSON text. Asks the host for its feature flags (the
 // service endpoints travel only with kFeatureServiceEndpoints) and then for its access token.

@@ -1,69 +1,57 @@
 // The start-up load: every stored experience is rebuilt through the same intake path as a fresh
 // service response, after its persistent counters have been restored.
-#include <cctype>
-#include <climits>
-#include <memory>
-
 #include <boost/lexical_cast.hpp>
 
 #include "engine/experience_registry.h"
 #include "experimentation/ExperimentationSDK.h"
-#include "sdk/diagnostics_book.h"
-#include "sdk/stored_number.h"
+#include "protocol/host_texts.h"
+#include "sdk/sdk_parts.h"
 #include "store/experience_store.h"
 
 namespace experimentation {
 
-namespace {
-
-struct RowsReleaser {
-    void operator()(char** rows) const { ExperienceStore::FreeRows(rows); }
-};
-
-}  // namespace
-
-std::int32_t ParseStoredNumber(const char* text) noexcept {
-    if (text == nullptr) return 0;
-    while (std::isspace(static_cast<unsigned char>(*text)))
-        ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-') negative = *text++ == '-';
-    long long value = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text) {
-        value = value * 10 + (*text - '0');
-        if (value > static_cast<long long>(INT32_MAX) + 1) break;
-    }
-    if (negative) value = -value;
-    if (value > INT32_MAX) return INT32_MAX;
-    if (value < INT32_MIN) return INT32_MIN;
-    return static_cast<std::int32_t>(value);
-}
-
 void ExperimentationSDK::LoadStoredExperiences() {
-    char** rawRows = nullptr;
-    int rowCount = 0;
-    int columnCount = 0;
-    if (store->ReadAll(&rawRows, &rowCount, &columnCount) != 0) {
-        // A table that is there but could not be read may hold rows this session never saw: a
-        // response handed in again would add a second row, whose fresh counters override the
-        // stored ones at the next start. Such a session writes nothing and goes on in memory.
-        if (!store->HoldsNoTable()) store->Close();
-        return;
-    }
-    // Released on every path, also when a host call raises during the replay.
-    std::unique_ptr<char*, RowsReleaser> rows(rawRows);
-    for (int row = 1; row <= rowCount && columnCount >= 4; ++row) {
-        char** entry = rawRows + static_cast<std::ptrdiff_t>(row) * columnCount;
+    DiagnosticsBook& notes = SessionOf(host).Notes();
+    // The replay's own writes (a second row of one SMID updates the first) wait until the whole
+    // file has been read: a file found damaged half way must not be written to at all.
+    store->HoldWrites();
+    const ReadReport report = store->ReadEach([&](const StoredExperience& row) {
         ExperienceCounters counters;
-        counters.ExpSessionCount = ParseStoredNumber(entry[2]);
-        counters.Invalidated = ParseStoredNumber(entry[3]) != 0;
-        const std::string smid = entry[0] != nullptr ? entry[0] : "";
+        counters.ExpSessionCount = row.sessionCount;
+        counters.Invalidated = row.invalidated != 0;
+        const std::string smid = row.smid != nullptr ? row.smid : "";
         experiences->SetCounters(smid, counters);
-        diagnostics->Note(smid).invalidatedForGood = counters.Invalidated;
+        notes.Note(smid).invalidatedForGood = counters.Invalidated;
         // A refused row keeps its counters and the load goes on with the next.
-        HandleExpResponse(entry[1], true);
+        HandleExpResponse(row.content, true);
+    });
+    switch (report.outcome) {
+        case ReadOutcome::NoTable:
+            store->ReleaseWrites(true);
+            return;
+        case ReadOutcome::Read:
+            store->ReleaseWrites(true);
+            // Files of earlier versions gain the index here, once.
+            store->EnsureLookupIndex();
+            host->Log(texts::kLogReadPrefix + boost::lexical_cast<std::string>(report.rowCount) +
+                      texts::kLogReadSuffix);
+            return;
+        case ReadOutcome::Unreadable:
+        case ReadOutcome::Damaged:
+            break;
     }
-    host->Log("Read" + boost::lexical_cast<std::string>(rowCount) + "entries from database");
+    // A table that is there but could not be read whole may hold rows this session never saw: a
+    // response handed in again would add a second row, whose fresh counters would override the
+    // stored ones at the next start, and a damaged file would only be damaged further. The file is
+    // left exactly as it is, the session goes on in memory with what it could read, and every
+    // write it would have made reports that it was not made.
+    store->ReleaseWrites(false);
+    if (report.outcome == ReadOutcome::Damaged) {
+        store->CloseFor(texts::kStoreDamagedReason + report.reason);
+        host->Log(texts::kLogStoreDamaged + report.reason);
+    } else {
+        store->CloseFor(texts::kStoreUnreadableReason + report.reason);
+    }
 }
 
 }  // namespace experimentation

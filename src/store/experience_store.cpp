@@ -6,6 +6,7 @@
 
 #include "serialize/number_conversion.h"
 #include "store/sqlite_statement.h"
+#include "store/stored_number.h"
 
 namespace experimentation {
 
@@ -18,14 +19,19 @@ using store::Statement;
 
 namespace {
 
-// The table exists only once an experience has been stored; its column order is part of the file
-// format, since the start-up load takes the values by position.
+// The table exists only once an experience has been stored. Its statement is part of the file
+// format: files written by earlier versions hold exactly this table.
 constexpr char kCreateTable[] =
     "CREATE TABLE IF NOT EXISTS datastore (SMID TEXT,Content TEXT,ExpSessionCount INTEGER,ExpInvalidated "
     "INTEGER)";
 constexpr char kInsertRow[] =
     "INSERT INTO datastore (SMID,Content,ExpSessionCount,ExpInvalidated) VALUES (?1,?2,?3,?4)";
-constexpr char kSelectAll[] = "SELECT * FROM datastore";
+// By name: a table that another writer gave more columns, or its columns in another order, reads
+// the same. No order is asked for: the rows come as the engine keeps them.
+constexpr char kSelectRows[] = "SELECT SMID,Content,ExpSessionCount,ExpInvalidated FROM datastore";
+// Not unique: two rows of one SMID are legal, and every statement of an SMID reaches them all.
+constexpr char kCreateIndex[] = "CREATE INDEX IF NOT EXISTS datastore_SMID ON datastore (SMID)";
+constexpr char kQuickCheck[] = "PRAGMA quick_check(1)";
 // Table names compare without regard to case: "DataStore" would answer kSelectAll too.
 constexpr char kCountTables[] = "SELECT count(*) FROM sqlite_master WHERE name = 'datastore' COLLATE NOCASE";
 
@@ -105,6 +111,16 @@ private:
     bool begun_ = false;
 };
 
+// Whether an engine result means the file itself is damaged, not merely unreadable now.
+bool IsDamage(int result) {
+    const int primary = result & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+const char* ColumnText(sqlite3_stmt* statement, int column) {
+    return reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+}
+
 }  // namespace
 
 JsonObject MakeUpdateRequest(const std::string& fieldName, const std::string& typeName,
@@ -120,14 +136,40 @@ ExperienceStore::~ExperienceStore() {
     Close();
 }
 
+int ExperienceStore::Fail() {
+    if (connection_ != nullptr) {
+        lastError_ = sqlite3_errmsg(connection_);
+    } else {
+        lastError_ = closedFor_.empty() ? "no database connection" : closedFor_;
+    }
+    return 1;
+}
+
+int ExperienceStore::Fail(const char* reason) {
+    lastError_ = reason;
+    return 1;
+}
+
 void ExperienceStore::Open(const std::string& path) {
     Close();
     // The result is deliberately not examined: on failure the engine still hands back a handle,
     // which makes every later statement fail and must still be closed.
     sqlite3_open(path.c_str(), &connection_);
+    // Two instances of the host on one profile share the file: a statement that meets the other's
+    // lock waits for it rather than losing its change at once.
+    if (connection_ != nullptr) sqlite3_busy_timeout(connection_, kBusyWaitMilliseconds);
+}
+
+void ExperienceStore::CloseFor(const std::string& reason) {
+    Close();
+    closedFor_ = reason;
 }
 
 void ExperienceStore::Close() {
+    closedFor_.clear();
+    heldUpdates_.clear();
+    holdingWrites_ = false;
+    indexReady_ = false;
     if (connection_ == nullptr) return;
     sqlite3_close(connection_);
     connection_ = nullptr;
@@ -135,89 +177,164 @@ void ExperienceStore::Close() {
 
 int ExperienceStore::InsertExperience(const std::string& smid, const std::string& content,
                                       std::int32_t sessionCount, std::int32_t invalidated) {
-    if (connection_ == nullptr) return 1;
-    if (sqlite3_exec(connection_, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) return 1;
+    if (connection_ == nullptr) return Fail();
+    if (sqlite3_exec(connection_, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
+    // The index only speeds the lookups up: a row is stored without it.
+    EnsureLookupIndex();
     Statement insertion = Prepare(connection_, kInsertRow);
-    if (!insertion) return 1;
+    if (!insertion) return Fail();
     if (!BindText(insertion.get(), 1, smid) || !BindText(insertion.get(), 2, content) ||
         sqlite3_bind_int(insertion.get(), 3, sessionCount) != SQLITE_OK ||
         sqlite3_bind_int(insertion.get(), 4, invalidated) != SQLITE_OK) {
-        return 1;
+        return Fail();
     }
-    return RunToCompletion(insertion.get()) ? 0 : 1;
+    return RunToCompletion(insertion.get()) ? 0 : Fail();
 }
 
 int ExperienceStore::UpdateField(const std::string& smid, const JsonObject& request) {
-    if (connection_ == nullptr) return 1;
+    if (connection_ == nullptr) return Fail();
     // Every read of the request, and so every exception it can raise, comes before any statement.
     const std::string& fieldName = RequireMember(request, "FieldName").GetString();
     const std::string& typeName = RequireMember(request, "Type").GetString();
     const bool isText = typeName == "TEXT";
-    if (!isText && typeName != "INTEGER") return 1;
+    if (!isText && typeName != "INTEGER") return Fail("unknown field type");
     const JsonValue& data = RequireMember(request, "Data");
-    const std::string* text = isText ? &data.GetString() : nullptr;
-    const std::int32_t number = isText ? 0 : SaturatingInt32(data.GetNumber());
+    QueuedUpdate update{nullptr, smid, isText, isText ? data.GetString() : std::string(),
+                        isText ? 0 : SaturatingInt32(data.GetNumber())};
+    update.statementText = UpdateTextFor(fieldName);
+    if (update.statementText == nullptr) return Fail("unknown column");
+    if (holdingWrites_) {
+        heldUpdates_.push_back(std::move(update));
+        return 0;
+    }
+    return RunUpdate(update);
+}
 
-    const char* statementText = UpdateTextFor(fieldName);
-    if (statementText == nullptr) return 1;
-    Statement update = Prepare(connection_, statementText);
-    if (!update) return 1;
-    const bool valueBound =
-        isText ? BindText(update.get(), 1, *text) : sqlite3_bind_int(update.get(), 1, number) == SQLITE_OK;
-    if (!valueBound || !BindText(update.get(), 2, smid)) return 1;
-    return RunToCompletion(update.get()) ? 0 : 1;
+int ExperienceStore::RunUpdate(const QueuedUpdate& update) {
+    Statement statement = Prepare(connection_, update.statementText);
+    if (!statement) return Fail();
+    const bool valueBound = update.isText ? BindText(statement.get(), 1, update.text)
+                                          : sqlite3_bind_int(statement.get(), 1, update.number) == SQLITE_OK;
+    if (!valueBound || !BindText(statement.get(), 2, update.smid)) return Fail();
+    return RunToCompletion(statement.get()) ? 0 : Fail();
+}
+
+void ExperienceStore::HoldWrites() {
+    holdingWrites_ = true;
+}
+
+void ExperienceStore::ReleaseWrites(bool apply) {
+    holdingWrites_ = false;
+    std::vector<QueuedUpdate> held;
+    held.swap(heldUpdates_);
+    if (!apply || connection_ == nullptr) return;
+    for (const QueuedUpdate& update : held)
+        RunUpdate(update);
+}
+
+int ExperienceStore::EnsureLookupIndex() {
+    if (connection_ == nullptr) return Fail();
+    if (indexReady_) return 0;
+    if (sqlite3_exec(connection_, kCreateIndex, nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
+    indexReady_ = true;
+    return 0;
 }
 
 int ExperienceStore::DeleteExperiences(const std::vector<std::string>& smids) {
-    if (connection_ == nullptr || smids.empty()) return 1;
+    if (connection_ == nullptr) return Fail();
+    if (smids.empty()) return Fail("no SMID to delete");
     const int limit = sqlite3_limit(connection_, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
     const std::size_t batchSize = limit > 0 ? static_cast<std::size_t>(limit) : 1;
 
     // The usual case: one statement, in the engine's own transaction.
     if (smids.size() <= batchSize) {
         Statement deletion = Prepare(connection_, DeletionText(smids.size()));
-        return deletion && DeleteBatch(deletion.get(), smids.data(), smids.size()) ? 0 : 1;
+        return deletion && DeleteBatch(deletion.get(), smids.data(), smids.size()) ? 0 : Fail();
     }
 
     // More SMIDs than one statement can bind: several statements, made one change by a
     // transaction, so that a failure part way deletes nothing.
     WriteTransaction transaction(connection_);
-    if (!transaction.Begin()) return 1;
+    if (!transaction.Begin()) return Fail();
     {
         Statement fullBatch = Prepare(connection_, DeletionText(batchSize));
-        if (!fullBatch) return 1;
+        if (!fullBatch) return Fail();
         std::size_t done = 0;
         for (; smids.size() - done >= batchSize; done += batchSize) {
-            if (!DeleteBatch(fullBatch.get(), smids.data() + done, batchSize)) return 1;
+            if (!DeleteBatch(fullBatch.get(), smids.data() + done, batchSize)) return Fail();
             sqlite3_reset(fullBatch.get());
         }
         if (done < smids.size()) {
             Statement lastBatch = Prepare(connection_, DeletionText(smids.size() - done));
             if (!lastBatch || !DeleteBatch(lastBatch.get(), smids.data() + done, smids.size() - done)) {
-                return 1;
+                return Fail();
             }
         }
     }
-    return transaction.Commit() ? 0 : 1;
+    return transaction.Commit() ? 0 : Fail();
 }
 
-int ExperienceStore::ReadAll(char*** rows, int* rowCount, int* columnCount) {
-    *rows = nullptr;
-    *rowCount = 0;
-    *columnCount = 0;
-    if (connection_ == nullptr) return 1;
-    return sqlite3_get_table(connection_, kSelectAll, rows, rowCount, columnCount, nullptr) == SQLITE_OK ? 0
-                                                                                                         : 1;
-}
+ReadReport ExperienceStore::ReadEach(const std::function<void(const StoredExperience&)>& visit) {
+    ReadReport report;
+    auto stop = [&](ReadOutcome outcome) {
+        Fail();
+        report.outcome = outcome;
+        report.reason = lastError_;
+        return report;
+    };
+    if (connection_ == nullptr) return stop(ReadOutcome::Unreadable);
+    Statement select = Prepare(connection_, kSelectRows);
+    if (!select) {
+        const int failure = sqlite3_errcode(connection_);
+        if (IsDamage(failure)) return stop(ReadOutcome::Damaged);
+        const std::string why = sqlite3_errmsg(connection_);
+        // No table yet, or one that is there but cannot be read (a missing column, a lock held
+        // past the wait, a failing disk)?
+        Statement count = Prepare(connection_, kCountTables);
+        const int counted = count ? sqlite3_step(count.get()) : sqlite3_errcode(connection_);
+        if (counted == SQLITE_ROW && sqlite3_column_int(count.get(), 0) == 0) {
+            report.outcome = ReadOutcome::NoTable;
+            return report;
+        }
+        if (counted != SQLITE_ROW && IsDamage(sqlite3_errcode(connection_)))
+            return stop(ReadOutcome::Damaged);
+        report.outcome = ReadOutcome::Unreadable;
+        report.reason = lastError_ = why;
+        return report;
+    }
 
-bool ExperienceStore::HoldsNoTable() {
-    if (connection_ == nullptr) return false;
-    Statement count = Prepare(connection_, kCountTables);
-    return count && sqlite3_step(count.get()) == SQLITE_ROW && sqlite3_column_int(count.get(), 0) == 0;
-}
-
-void ExperienceStore::FreeRows(char** rows) {
-    if (rows != nullptr) sqlite3_free_table(rows);
+    bool checked = false;
+    bool damaged = false;
+    for (;;) {
+        const int stepped = sqlite3_step(select.get());
+        if (stepped == SQLITE_DONE) break;
+        if (stepped != SQLITE_ROW)
+            return stop(IsDamage(stepped) || damaged ? ReadOutcome::Damaged : ReadOutcome::Unreadable);
+        const StoredExperience row{ColumnText(select.get(), 0), ColumnText(select.get(), 1),
+                                   ParseStoredNumber(ColumnText(select.get(), 2)),
+                                   ParseStoredNumber(ColumnText(select.get(), 3))};
+        const bool suspicious = row.smid == nullptr || row.content == nullptr;
+        if (suspicious && !checked) {
+            // This library never writes a NULL there; a file cut short reads as such rows.
+            checked = true;
+            Statement check = Prepare(connection_, kQuickCheck);
+            const char* verdict = nullptr;
+            if (check && sqlite3_step(check.get()) == SQLITE_ROW) verdict = ColumnText(check.get(), 0);
+            if (verdict == nullptr || std::string(verdict) != "ok") {
+                damaged = true;
+                report.reason = verdict != nullptr ? verdict : sqlite3_errmsg(connection_);
+            }
+        }
+        // A damaged file's empty rows are no experiences; the others are still taken in.
+        if (suspicious && damaged) continue;
+        ++report.rowCount;
+        visit(row);
+    }
+    if (damaged) {
+        report.outcome = ReadOutcome::Damaged;
+        lastError_ = report.reason;
+    }
+    return report;
 }
 
 }  // namespace experimentation

@@ -210,7 +210,7 @@ void null_arguments_are_refused_and_change_nothing(void) {
     CHECK_INT(experimentation_sdk_handle_response(sdk, NULL, 0), EXPERIMENTATION_FAILURE);
     CHECK_STR(host.transcript.text, "Log: Data received from Korvel is empty\n");
     CHECK_INT(experimentation_sdk_download_complete(sdk, NULL), EXPERIMENTATION_OK);
-    CHECK_INT(experimentation_sdk_list_response(sdk, NULL), EXPERIMENTATION_OK);
+    CHECK_INT(experimentation_sdk_list_response(sdk, NULL), EXPERIMENTATION_FAILURE);
     experimentation_sdk_destroy(sdk);
     CHECK_INT(host.releases, 1);
     fake_host_free(&host);

@@ -4,7 +4,7 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
-#include "engine/experience_registry.h"
+#include "content/content_references.h"
 #include "serialize/json_reader.h"
 #include "serialize/json_writer.h"
 #include "support/recording_host.h"
@@ -12,6 +12,8 @@
 namespace experimentation {
 namespace testing {
 namespace {
+
+using ordwin::serialize::JsonValue;
 
 JsonValue Parse(const std::string& text) {
     JsonValue value;
@@ -57,10 +59,7 @@ TEST(ContentCacheTest, NothingIsLoggedOrSentForAnActionMapThatIsNoObject) {
     ContentCache cache(host);
     cache.CacheExperienceContent(Parse("[]"), "e");
     cache.CacheExperienceContent(JsonValue(), "e");
-    ExperienceRegistry experiences(false);
-    cache.DeleteExperienceContent("unknown", experiences);
     EXPECT_EQ(host->transcript, std::vector<std::string>{});
-    EXPECT_EQ(experiences.Find("unknown"), nullptr);
 }
 
 TEST(ContentCacheTest, FaultyReferencesAreNamedByTheirPath) {

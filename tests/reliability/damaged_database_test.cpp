@@ -104,17 +104,17 @@ const DamagedCase kCases[] = {
              byte = static_cast<char>(random());
          WriteFileBytes(file, bytes);
      },
-     {},
+     {"Log: Database left as it is for this session, it is damaged: file is not a database"},
      Afterwards::kUntouched},
     {"a text file",
      false,
      [](const std::string& file, FaultVfs&) { WriteFileBytes(file, "SQLite format 3 but not really\n"); },
-     {},
+     {"Log: Database left as it is for this session, it is damaged: file is not a database"},
      Afterwards::kUntouched},
     {"a database cut short within its header",
      false,
      [](const std::string& file, FaultVfs&) { WriteFileBytes(file, LargeDatabase(file).substr(0, 60)); },
-     {},
+     {"Log: Database left as it is for this session, it is damaged: database disk image is malformed"},
      Afterwards::kUntouched},
     {"a database cut short within its table",
      false,
@@ -122,7 +122,7 @@ const DamagedCase kCases[] = {
          const std::string whole = LargeDatabase(file);
          WriteFileBytes(file, whole.substr(0, whole.size() / 2));
      },
-     {},
+     {"Log: Database left as it is for this session, it is damaged: database disk image is malformed"},
      Afterwards::kUntouched},
     {"an empty file",
      false,
@@ -148,7 +148,7 @@ const DamagedCase kCases[] = {
              file, "CREATE TABLE datastore (SMID TEXT,Content TEXT); INSERT INTO datastore VALUES ('old', '" +
                        SimpleResponse("old") + "');");
      },
-     {"Log: Read1entries from database"},
+     {},
      Afterwards::kUntouched},
     {"NULL values in every column",
      false,

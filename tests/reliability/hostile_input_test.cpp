@@ -136,8 +136,10 @@ const std::vector<HostileResponse>& HostileResponses() {
         {"duplicate SM_ID keys: the last one counts",
          [] { return ResponseWith("\"first\"", ",\"SM_ID\":\"second\""); }, Success,
          "Log: Data read for SMIDsecond", "second"},
-        {"an empty key and an empty SM_ID", [] { return ResponseWith("\"\"", ",\"\":{\"\":[]}"); }, Success,
-         kStored, ""},
+        // An empty SMID's machine could never complete, and it would take every context it ends on
+        // from the other experiences.
+        {"an empty key and an empty SM_ID", [] { return ResponseWith("\"\"", ",\"\":{\"\":[]}"); }, Failure,
+         "Log: Response refused: \"SM_ID\" is empty"},
         {"NUL escapes in the actions",
          [] {
              return R"({"SM_ID":"x","SM_Version":1,"SM_Type":0,"AG":{"a\u0000":{"say":"a\u0000b"}},)"
@@ -224,16 +226,17 @@ TEST_F(HostileInputTest, HostileListsAndNotificationsChangeNothingTheyShouldNot)
     const struct {
         const char* name;
         std::string list;
+        Error expected;
     } kLists[] = {
-        {"a list nested past the limit", "{\"y\":" + Repeated("[", 600) + Repeated("]", 600) + "}"},
-        {"a million opening brackets", Repeated("[", 1000000)},
-        {"a number too big for a double", R"({"y":1e400})"},
-        {"a 1,000,000-element array naming x", "{\"x\":" + ArrayOfZeros(1000000) + "}"},
-        {"x named twice, once empty", R"({"x":1,"x":2,"":3})"},
+        {"a list nested past the limit", "{\"y\":" + Repeated("[", 600) + Repeated("]", 600) + "}", Failure},
+        {"a million opening brackets", Repeated("[", 1000000), Failure},
+        {"a number too big for a double", R"({"y":1e400})", Failure},
+        {"a 1,000,000-element array naming x", "{\"x\":" + ArrayOfZeros(1000000) + "}", Success},
+        {"x named twice, once empty", R"({"x":1,"x":2,"":3})", Success},
     };
     for (const auto& c : kLists) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(sdk->SMIDListResponse(c.list.c_str()), Success);
+        EXPECT_EQ(sdk->SMIDListResponse(c.list.c_str()), c.expected);
         EXPECT_EQ(Rows().size(), 1u);
     }
 

@@ -1,8 +1,9 @@
 // The store under a misbehaving disk. Every call of every kind that an operation makes to the
 // file system is failed in turn, once or for good, and power is cut at every write and sync of a
-// session. Each time the operation must return and deliver exactly what it does on a sound disk,
-// and once the faults stop a re-created SDK must load a sound file whose table is the one from
-// before or after each operation, never a mix, and never without a write that had completed.
+// session. Each time the operation must return and deliver exactly what it does on a sound disk
+// (but for the lines that report a failed write), and once the faults stop a re-created SDK must
+// load a sound file whose table is the one from before or after each operation, never a mix, and
+// never without a write that had completed.
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -61,11 +62,22 @@ public:
 // One public call of a session; its result joins the transcript.
 using Step = std::function<Error(ExperimentationSDK&)>;
 
+// The transcript without the lines that report a failed database write: those are the one thing
+// a failing disk adds to what the host sees.
+Lines WithoutWriteFailures(const Lines& transcript) {
+    Lines kept;
+    for (const std::string& line : transcript) {
+        if (line.rfind("Log: Database write failed", 0) != 0) kept.push_back(line);
+    }
+    return kept;
+}
+
 struct Outcome {
     Lines transcript;         // the host calls of the steps and their results
     std::string description;  // DescribeExperience("") afterwards
     bool operator==(const Outcome& other) const {
-        return transcript == other.transcript && description == other.description;
+        return WithoutWriteFailures(transcript) == WithoutWriteFailures(other.transcript) &&
+               description == other.description;
     }
 };
 
@@ -248,7 +260,8 @@ TEST_F(StoreFaultTest, AStartUpThatCannotReadTheTableNeverOverwritesItsCounters)
     EXPECT_EQ(rowsLost_, 0);
 }
 
-// Power is cut at each write and sync of a session in turn. What the host sees does not change;
+// Power is cut at each write and sync of a session in turn. What the host sees does not change but
+// for the lines that report the writes lost;
 // every step that returned before the cut keeps its effect, the step it interrupted is whole or
 // absent, and the steps after it, which ran on in memory, left nothing.
 TEST_F(StoreFaultTest, APowerCutKeepsEveryCompletedStepAndTheInterruptedOneWholeOrAbsent) {

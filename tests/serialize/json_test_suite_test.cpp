@@ -49,9 +49,7 @@ bool Accepts(const std::string& text) {
 
 TEST(JsonTestSuiteTest, EveryParsingCaseHasTheExpectedVerdict) {
     const std::filesystem::path folder = EXPERIMENTATION_JSON_TEST_SUITE_DIR;
-    if (!std::filesystem::is_directory(folder)) {
-        GTEST_SKIP() << "The JSONTestSuite parsing folder is absent: " << folder;
-    }
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << "the corpus folder is missing: " << folder;
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.is_regular_file()) files.push_back(entry.path());

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "serialize/json_value.h"
+#include "support/decimal_comma_locale.h"
 
 namespace experimentation {
 namespace ordwin {
@@ -85,13 +86,10 @@ TEST(JsonWriterTest, CompactFormIsExact) {
 
 // A host may set a C locale whose decimal point is a comma; the numbers must stay JSON.
 TEST(JsonWriterTest, NumbersIgnoreTheHostsDecimalComma) {
+    experimentation::testing::DecimalCommaLocale locale;
+    ASSERT_TRUE(locale.Available()) << locale.WhyNot();
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    const char* set = nullptr;
-    for (const char* name :
-         {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8", "ru_RU.UTF-8", "German_Germany.1252"}) {
-        if ((set = std::setlocale(LC_NUMERIC, name)) != nullptr) break;
-    }
-    if (set == nullptr) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    ASSERT_NE(std::setlocale(LC_NUMERIC, locale.Name().c_str()), nullptr);
     std::string text;
     JsonObject object;
     object["n"] = JsonValue(1.5);

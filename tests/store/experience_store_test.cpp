@@ -95,37 +95,24 @@ private:
     sqlite3* connection_ = nullptr;
 };
 
-// What ReadAll gave, copied out of the engine's table before it is released: the header row
-// first, then the data rows, split by the layout rule (row r starts at entry r * columnCount).
-struct ReadAllResult {
-    int result = -1;
-    int rowCount = -1;
-    int columnCount = -1;
-    bool rowsNull = false;
+// What ReadEach gave: the outcome and each visited row, copied out during its visit, the counters
+// as the numbers they were read as.
+struct ReadResult {
+    ReadOutcome outcome = ReadOutcome::Read;
     std::vector<Row> table;
 };
 
-ReadAllResult ReadAllFrom(ExperienceStore& store) {
-    ReadAllResult read;
-    char* sentinel[1] = {nullptr};
-    char** rows = sentinel;
-    read.result = store.ReadAll(&rows, &read.rowCount, &read.columnCount);
-    read.rowsNull = rows == nullptr;
-    if (read.result == 0 && rows != nullptr) {
-        for (int r = 0; r <= read.rowCount && read.columnCount > 0; ++r) {
-            Row row;
-            for (int c = 0; c < read.columnCount; ++c) {
-                const char* entry = rows[r * read.columnCount + c];
-                row.push_back(entry ? std::optional<std::string>(entry) : std::nullopt);
-            }
-            read.table.push_back(std::move(row));
-        }
-    }
-    ExperienceStore::FreeRows(rows == sentinel ? nullptr : rows);
+ReadResult ReadEachFrom(ExperienceStore& store) {
+    ReadResult read;
+    auto text = [](const char* value) { return value ? std::optional<std::string>(value) : std::nullopt; };
+    const ReadReport report = store.ReadEach([&](const StoredExperience& row) {
+        read.table.push_back({text(row.smid), text(row.content), std::to_string(row.sessionCount),
+                              std::to_string(row.invalidated)});
+    });
+    read.outcome = report.outcome;
+    EXPECT_EQ(report.rowCount, static_cast<int>(read.table.size()));
     return read;
 }
-
-const Row kHeader = {"SMID", "Content", "ExpSessionCount", "ExpInvalidated"};
 
 class ExperienceStoreTest : public ::testing::Test {
 protected:
@@ -150,11 +137,9 @@ protected:
 };
 
 TEST_F(ExperienceStoreTest, CreatesTheTableOnTheFirstInsertionAndReadsRowsBackAsText) {
-    const ReadAllResult fresh = ReadAllFrom(store_);
-    EXPECT_EQ(fresh.result, 1);
-    EXPECT_TRUE(fresh.rowsNull);
-    EXPECT_EQ(fresh.rowCount, 0);
-    EXPECT_EQ(fresh.columnCount, 0);
+    const ReadResult fresh = ReadEachFrom(store_);
+    EXPECT_EQ(fresh.outcome, ReadOutcome::NoTable);
+    EXPECT_TRUE(fresh.table.empty());
 
     ASSERT_EQ(store_.InsertExperience("a", "{\"SM_ID\":\"a\"}", 0, 0), 0);
     ASSERT_EQ(store_.InsertExperience("b", "{}", 3, 1), 0);
@@ -162,24 +147,22 @@ TEST_F(ExperienceStoreTest, CreatesTheTableOnTheFirstInsertionAndReadsRowsBackAs
     // The column names, types and order are the file format that earlier files already have.
     EXPECT_EQ(DirectConnection(path_).Query("SELECT sql FROM sqlite_master WHERE name = 'datastore'"),
               std::vector<Row>{{kCreateTable}});
-    const ReadAllResult read = ReadAllFrom(store_);
-    EXPECT_EQ(read.result, 0);
-    EXPECT_EQ(read.rowCount, 2);
-    EXPECT_EQ(read.columnCount, 4);
-    EXPECT_EQ(read.table,
-              (std::vector<Row>{kHeader, {"a", "{\"SM_ID\":\"a\"}", "0", "0"}, {"b", "{}", "3", "1"}}));
+    const ReadResult read = ReadEachFrom(store_);
+    EXPECT_EQ(read.outcome, ReadOutcome::Read);
+    EXPECT_EQ(read.table, (std::vector<Row>{{"a", "{\"SM_ID\":\"a\"}", "0", "0"}, {"b", "{}", "3", "1"}}));
 }
 
-TEST_F(ExperienceStoreTest, ReadAllGivesNullEntriesForNullValuesAndNoRowsForAnEmptyTable) {
-    Seed({{"a", std::nullopt, "2", std::nullopt}});
-    const ReadAllResult read = ReadAllFrom(store_);
-    EXPECT_EQ(read.result, 0);
-    EXPECT_EQ(read.table, (std::vector<Row>{kHeader, {"a", std::nullopt, "2", std::nullopt}}));
+TEST_F(ExperienceStoreTest, ReadEachGivesNullTextsAndZeroCountersForNullValuesAndNoRowsForAnEmptyTable) {
+    // A sound file that holds a NULL Content (another writer's) is read, not taken for damaged.
+    Seed({{"a", std::nullopt, "2", std::nullopt}, {" 7x", "b", " -3x", "+9"}});
+    const ReadResult read = ReadEachFrom(store_);
+    EXPECT_EQ(read.outcome, ReadOutcome::Read);
+    EXPECT_EQ(read.table, (std::vector<Row>{{"a", std::nullopt, "2", "0"}, {" 7x", "b", "-3", "9"}}));
 
     Seed({});
-    const ReadAllResult empty = ReadAllFrom(store_);
-    EXPECT_EQ(empty.result, 0);
-    EXPECT_EQ(empty.rowCount, 0);
+    const ReadResult empty = ReadEachFrom(store_);
+    EXPECT_EQ(empty.outcome, ReadOutcome::Read);
+    EXPECT_TRUE(empty.table.empty());
 }
 
 TEST_F(ExperienceStoreTest, InsertsIntoATableThatAlreadyExists) {
@@ -203,13 +186,13 @@ TEST_F(ExperienceStoreTest, TextThatIsSpecialInSqlIsStoredMatchedAndDeletedAsPla
         {"high bytes", "\xc3\xa9\xe2\x82\xac", "\xff\xfe\x80 \xf0\x9f\x98\x80"},
         {"empty", "", ""},
     };
-    std::vector<Row> expected = {kHeader};
+    std::vector<Row> expected;
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(store_.InsertExperience(c.smid, c.content, 0, 0), 0);
         expected.push_back({c.smid, c.content, "0", "0"});
     }
-    EXPECT_EQ(ReadAllFrom(store_).table, expected);
+    EXPECT_EQ(ReadEachFrom(store_).table, expected);
 
     // Each SMID matches its own row only: a matched SMID gets its case number as its count.
     int number = 1;
@@ -218,15 +201,15 @@ TEST_F(ExperienceStoreTest, TextThatIsSpecialInSqlIsStoredMatchedAndDeletedAsPla
         EXPECT_EQ(store_.UpdateField(
                       c.smid, MakeUpdateRequest("ExpSessionCount", "INTEGER", static_cast<double>(number))),
                   0);
-        expected[number][2] = std::to_string(number);
+        expected[number - 1][2] = std::to_string(number);
         ++number;
     }
-    EXPECT_EQ(ReadAllFrom(store_).table, expected);
+    EXPECT_EQ(ReadEachFrom(store_).table, expected);
 
     EXPECT_EQ(store_.DeleteExperiences({"' OR '1'='1", "--"}), 0);
-    expected.erase(expected.begin() + 5);
-    expected.erase(expected.begin() + 3);
-    EXPECT_EQ(ReadAllFrom(store_).table, expected);
+    expected.erase(expected.begin() + 4);
+    expected.erase(expected.begin() + 2);
+    EXPECT_EQ(ReadEachFrom(store_).table, expected);
 }
 
 TEST_F(ExperienceStoreTest, UpdateFieldSetsOnlyAKnownColumnWithAnExactTypeName) {
@@ -409,14 +392,15 @@ TEST_F(LongDeletionTest, ACommitBlockedByAReaderDeletesNothingAndLeavesNoTransac
     EXPECT_EQ(StoredCount(), seededCount_ + 1);
 }
 
-// Every statement operation of store reports 1; ReadAll also hands back no table.
+// Every statement operation of store reports 1, with a reason; ReadEach reads nothing.
 void ExpectEveryStatementRefused(ExperienceStore& store) {
     EXPECT_EQ(store.InsertExperience("a", "x", 0, 0), 1);
+    EXPECT_FALSE(store.LastError().empty());
     EXPECT_EQ(store.UpdateField("a", MakeUpdateRequest("Content", "TEXT", "y")), 1);
     EXPECT_EQ(store.DeleteExperiences({"a"}), 1);
-    const ReadAllResult read = ReadAllFrom(store);
-    EXPECT_EQ(read.result, 1);
-    EXPECT_TRUE(read.rowsNull);
+    const ReadResult read = ReadEachFrom(store);
+    EXPECT_EQ(read.outcome, ReadOutcome::Unreadable);
+    EXPECT_TRUE(read.table.empty());
 }
 
 TEST(ExperienceStoreConnectionTest, AFileThatCannotBeOpenedRefusesEveryStatementAndClosesCleanly) {
@@ -454,7 +438,7 @@ TEST_F(ExperienceStoreTest, ClosingEndsTheConnectionAndReopeningFindsTheRows) {
     store_.Close();
 
     store_.Open(path_);
-    EXPECT_EQ(ReadAllFrom(store_).table, (std::vector<Row>{kHeader, {"a", "x", "1", "0"}}));
+    EXPECT_EQ(ReadEachFrom(store_).table, (std::vector<Row>{{"a", "x", "1", "0"}}));
 
     // Opening another file drops the first connection: writes go to the new file.
     const std::string otherPath = dir_.file("other.db");

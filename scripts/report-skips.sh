@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Prints one line for every test that the last ctest run in a build folder skipped, with the reason
+# the test gave, so that a skip never passes unseen in make test's output.
+# Usage: scripts/report-skips.sh BUILD_DIR
+set -euo pipefail
+log="$1/Testing/Temporary/LastTest.log"
+[ -f "$log" ] || exit 0
+awk '
+  /: Skipped$/ { reading = 1; reason = ""; next }
+  reading && /^\[  SKIPPED \] / {
+    name = $4
+    printf "skipped: %s: %s\n", name, (reason == "" ? "no reason given" : reason)
+    reading = 0; next
+  }
+  reading { reason = (reason == "" ? $0 : reason " " $0) }
+' "$log"

@@ -1,0 +1,34 @@
+#include "content/content_references.h"
+
+namespace experimentation {
+
+using ordwin::serialize::FindMember;
+using ordwin::serialize::JsonObject;
+using ordwin::serialize::JsonValue;
+using ordwin::serialize::ValueType;
+
+namespace content_detail {
+
+const char kManifestMissing[] = "manifest is missing (an object with \"url\" needs one)";
+const char kManifestNotString[] = "manifest is not a string";
+const char kFileNotString[] = "file is not a string";
+
+std::string ReferenceFault(const std::string& action, const char* reason) {
+    return "AG." + action + ".content." + reason;
+}
+
+}  // namespace content_detail
+
+const JsonObject* ContentOf(const JsonValue& action) {
+    if (action.GetType() != ValueType::Object) return nullptr;
+    const JsonValue* content = FindMember(action.GetObject(), "content");
+    if (content == nullptr || content->GetType() != ValueType::Object) return nullptr;
+    return &content->GetObject();
+}
+
+std::string FindContentReferenceFault(const JsonValue& ag) {
+    if (ag.GetType() != ValueType::Object) return std::string();
+    return WalkContentReferences(ag.GetObject(), [](ContentReference, const std::string&) {});
+}
+
+}  // namespace experimentation

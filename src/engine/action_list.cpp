@@ -1,0 +1,25 @@
+#include "engine/action_list.h"
+
+#include "serialize/json_kind_name.h"
+
+namespace experimentation {
+
+using ordwin::serialize::JsonValue;
+using ordwin::serialize::KindName;
+using ordwin::serialize::ValueType;
+
+std::string ActionListFault(const JsonValue& entry, const std::string& event) {
+    const std::string path = "\"EventActionMap\".\"" + event + "\"";
+    if (entry.GetType() != ValueType::Array) {
+        return path + " is " + KindName(entry.GetType()) + ", not an array of action names";
+    }
+    const auto& names = entry.GetArray();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].GetType() != ValueType::String) {
+            return path + "[" + std::to_string(i) + "] is " + KindName(names[i].GetType()) + ", not a string";
+        }
+    }
+    return std::string();
+}
+
+}  // namespace experimentation

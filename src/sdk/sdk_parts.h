@@ -1,0 +1,59 @@
+// What every public operation of ExperimentationSDK goes through: the HostSession that the
+// constructor put in its host member (see host_session.h), the guard at the operation's door, and
+// the report of a database write that failed.
+#ifndef EXPERIMENTATION_SDK_SDK_PARTS_H
+#define EXPERIMENTATION_SDK_SDK_PARTS_H
+
+#include <new>
+#include <string>
+
+#include <boost/shared_ptr.hpp>
+
+#include "protocol/host_texts.h"
+#include "sdk/host_session.h"
+#include "store/experience_store.h"
+
+namespace experimentation {
+
+// REQUIRES: host is the host member of a constructed ExperimentationSDK with a host.
+inline HostSession& SessionOf(const boost::shared_ptr<AppInterface>& host) {
+    return static_cast<HostSession&>(*host);
+}
+
+// Runs body() as the public operation named operation, and returns its result, or refused:
+// - for an object built without a host;
+// - for a call made from inside one of this object's own host calls, with one log line and
+//   nothing changed (the SDK is in the middle of an operation: a state machine advanced, a
+//   delivery under way);
+// - when the library itself runs out of memory part way (what was done before stays done). An
+//   exception of the host's own, std::bad_alloc included, passes through unchanged.
+template <typename Result, typename Body>
+Result RunOperation(const boost::shared_ptr<AppInterface>& host, const char* operation, Result refused,
+                    Body&& body) {
+    if (!host) return refused;
+    HostSession& session = SessionOf(host);
+    if (session.InHostCall()) {
+        host->Log(texts::kLogReentryRefused + std::string(operation));
+        return refused;
+    }
+    session.ForgetHostThrow();
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        if (session.HostThrew()) throw;
+        return refused;
+    }
+}
+
+// The line that tells the host a database write failed: the profile is not being saved.
+inline void ReportStoreFailure(AppInterface& host, const ExperienceStore& store, const std::string& smid) {
+    host.Log(texts::kLogStoreWriteFailedFor + smid + texts::kLogReasonSeparator + store.LastError());
+}
+
+inline void ReportStoreFailure(AppInterface& host, const ExperienceStore& store) {
+    host.Log(texts::kLogStoreWriteFailed + store.LastError());
+}
+
+}  // namespace experimentation
+
+#endif  // EXPERIMENTATION_SDK_SDK_PARTS_H
