@@ -36,7 +36,7 @@ clean:
 #                       the tests, and run every test under Wine
 # make test runs it too when the machine has or can install them; WINDOWS_TEST=off skips it there.
 WINDOWS_TEST ?= auto
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine64
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine64 lld llvm
 WINDOWS_WINEPREFIX := build/windows/deps/wineprefix
 
 .PHONY: windows-deps windows-build windows-test

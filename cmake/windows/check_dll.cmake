@@ -1,10 +1,11 @@
 # Checks what experimentation.dll shows a host: its export table holds the public API (the SDK class,
-# AppInterface and the public exception types) and nothing else, and it imports only DLLs that every
-# Windows has, none of MinGW's runtimes.
-# Usage: cmake -DDLL=<experimentation.dll> -DOBJDUMP=<objdump> -DCXXFILT=<c++filt> -P check_dll.cmake
+# AppInterface and the public exception types, and exactly the functions of the C header) and nothing
+# else, and it imports only DLLs that every Windows has, none of MinGW's runtimes.
+# Usage: cmake -DDLL=<experimentation.dll> -DOBJDUMP=<objdump> -DCXXFILT=<c++filt> -DC_HEADER=<experimentation.h>
+#              -P check_dll.cmake
 cmake_minimum_required(VERSION 3.25)
 
-foreach(variable DLL OBJDUMP CXXFILT)
+foreach(variable DLL OBJDUMP CXXFILT C_HEADER)
   if(NOT ${variable})
     message(FATAL_ERROR "check_dll.cmake needs -D${variable}=...")
   endif()
@@ -43,12 +44,15 @@ endif()
 string(STRIP "${demangled}" demangled)
 string(REPLACE "\n" ";" demangled_names "${demangled}")
 
-# Every name belongs to the library's namespace: its functions, and the type information and vtables
-# that dllexport classes carry. A std::, boost:: or sqlite3_ name here would be a runtime or an
-# internal leaking out.
+# Every name belongs to the library's namespace (its functions, and the type information and vtables
+# that dllexport classes carry) or is a function of the C interface. A std::, boost:: or sqlite3_
+# name here would be a runtime or an internal leaking out.
 set(foreign_names)
+set(c_exports)
 foreach(name IN LISTS demangled_names)
-  if(NOT name MATCHES "^((typeinfo|typeinfo name|vtable) for )?experimentation::")
+  if(name MATCHES "^experimentation_[a-z0-9_]+$")
+    list(APPEND c_exports ${name})
+  elseif(NOT name MATCHES "^((typeinfo|typeinfo name|vtable) for )?experimentation::")
     list(APPEND foreign_names "${name}")
   endif()
 endforeach()
@@ -70,6 +74,14 @@ foreach(name IN LISTS required_names)
     message(FATAL_ERROR "${DLL} does not export ${name}")
   endif()
 endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../c_api_names.cmake)
+experimentation_c_api_names(${C_HEADER} c_names)
+list(SORT c_exports)
+if(NOT c_exports STREQUAL c_names)
+  message(FATAL_ERROR "${DLL} does not export exactly the functions that ${C_HEADER} declares:\n"
+                      "  exported: ${c_exports}\n  declared: ${c_names}")
+endif()
+list(LENGTH c_names c_count)
 list(FILTER demangled_names INCLUDE REGEX "^experimentation::ExperimentationSDK::")
 list(LENGTH demangled_names sdk_count)
 
@@ -83,4 +95,4 @@ endforeach()
 
 list(LENGTH mangled_names export_count)
 message(STATUS "${DLL}: ${export_count} exports, all in experimentation:: (${sdk_count} of "
-               "ExperimentationSDK); imports ${imported_dlls}")
+               "ExperimentationSDK) or of the C interface (${c_count}); imports ${imported_dlls}")

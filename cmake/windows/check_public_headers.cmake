@@ -13,7 +13,7 @@ endforeach()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-file(GLOB headers RELATIVE ${INCLUDE_DIR} ${INCLUDE_DIR}/experimentation/*.h)
+file(GLOB headers RELATIVE ${INCLUDE_DIR} ${INCLUDE_DIR}/experimentation/*.h ${INCLUDE_DIR}/experimentation/*.hpp)
 foreach(header IN LISTS headers)
   get_filename_component(name ${header} NAME_WE)
   set(source ${WORK_DIR}/${name}.cpp)

@@ -15,8 +15,18 @@
 #include "support/recording_host.h"
 #include "support/temp_dir.h"
 
+#if defined(EXPERIMENTATION_TEST_PORTABLE_FRONT)
+#include "support/portable_front.h"
+#endif
+
 namespace experimentation {
 namespace testing {
+
+#if defined(EXPERIMENTATION_TEST_PORTABLE_FRONT)
+// The build of the SDK-level suites that drives the portable layer: in the suites, the SDK is the
+// front of portable_front.h.
+using ExperimentationSDK = PortableFront;
+#endif
 
 // {"SM_ID": smid, "SM_Version": 1, <members>}; members is the rest of the object's text.
 inline std::string Response(const std::string& smid, const std::string& members) {

@@ -1,0 +1,20 @@
+# The MSVC-ABI host imports experimentation.dll and nothing but the system's KERNEL32 and ucrtbase: no
+# MinGW runtime, no MSVC run-time DLL (llvm-readobj --coff-imports).
+# Usage: cmake -DREADOBJ=<llvm-readobj> -DEXECUTABLE=<msvc_host.exe> -P check_imports.cmake
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${READOBJ} --coff-imports ${EXECUTABLE} OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "llvm-readobj failed on ${EXECUTABLE}")
+endif()
+string(REGEX MATCHALL "Name: [^\n]+\\.(dll|DLL)" names "${listing}")
+list(TRANSFORM names REPLACE "^Name: " "")
+set(allowed experimentation.dll KERNEL32.dll ucrtbase.dll)
+foreach(dll IN LISTS names)
+  if(NOT dll IN_LIST allowed)
+    message(FATAL_ERROR "${EXECUTABLE} imports ${dll}; only ${allowed} are allowed")
+  endif()
+endforeach()
+if(NOT "experimentation.dll" IN_LIST names)
+  message(FATAL_ERROR "${EXECUTABLE} does not import experimentation.dll")
+endif()
+message(STATUS "${EXECUTABLE} imports ${names}")
