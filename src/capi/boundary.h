@@ -83,6 +83,12 @@ template <typename Body>
 experimentation_status RunOperation(experimentation_sdk* sdk, const char* operation, Body body) {
     if (sdk == nullptr) return EXPERIMENTATION_E_INVALID_ARGUMENT;
     if (sdk->busy) {
+        // The class refuses such a call itself, with the one log line that a C++ host gets too,
+        // and changes nothing; whatever comes of that is not this call's result.
+        try {
+            (void)body(*sdk);
+        } catch (...) {
+        }
         RecordError(*sdk, "%s: called from inside one of this SDK's own callbacks; nothing was done",
                     operation);
         return EXPERIMENTATION_E_BUSY;

@@ -35,6 +35,9 @@ public:
     // Whether an exception has left one of the host's operations since the last ForgetHostThrow:
     // an exception that reaches the SDK's boundary then is the host's own, and passes unchanged.
     bool HostThrew() const noexcept { return hostThrew_; }
+    // Set while the SDK logs that it refused a call from inside a host call: a host whose Log calls
+    // back in again is refused without another line, rather than without end.
+    bool refusingReentry = false;
     void ForgetHostThrow() noexcept { hostThrew_ = false; }
 
     DiagnosticsBook& Notes() noexcept { return notes_; }

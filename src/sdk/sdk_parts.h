@@ -33,7 +33,16 @@ Result RunOperation(const boost::shared_ptr<AppInterface>& host, const char* ope
     if (!host) return refused;
     HostSession& session = SessionOf(host);
     if (session.InHostCall()) {
-        host->Log(texts::kLogReentryRefused + std::string(operation));
+        if (!session.refusingReentry) {
+            session.refusingReentry = true;
+            try {
+                host->Log(texts::kLogReentryRefused + std::string(operation));
+            } catch (...) {
+                session.refusingReentry = false;
+                throw;
+            }
+            session.refusingReentry = false;
+        }
         return refused;
     }
     session.ForgetHostThrow();

@@ -44,6 +44,27 @@ static void reenter_everything(fake_host* host, const char* callback) {
     check_trace("");
 }
 
+/* Removes, in place, every line of text that starts with prefix; returns how many it removed. */
+static int drop_lines(char* text, const char* prefix) {
+    const size_t prefix_length = strlen(prefix);
+    char* read = text;
+    char* write = text;
+    int dropped = 0;
+    while (*read != '\0') {
+        const char* end = strchr(read, '\n');
+        const size_t length = end != NULL ? (size_t)(end - read) + 1 : strlen(read);
+        if (strncmp(read, prefix, prefix_length) == 0) {
+            ++dropped;
+        } else {
+            memmove(write, read, length);
+            write += length;
+        }
+        read += length;
+    }
+    *write = '\0';
+    return dropped;
+}
+
 typedef struct session_result {
     char* transcript;
     char* description;
@@ -113,6 +134,9 @@ void reentry_is_refused_and_changes_nothing(void) {
     reference = run_session(NULL, &state);
     reentered = run_session(reenter_everything, &state);
     CHECK(state.attempts > 20);
+    /* The class logs each refusal, as it does for a C++ host; apart from those lines the session
+       is the same. */
+    CHECK(drop_lines(reentered.transcript, "Log: Call refused, made from inside a host call: ") >= 10 * 20);
     CHECK_STR(reentered.transcript, reference.transcript);
     CHECK_STR(reentered.description, reference.description);
     CHECK_STR(reentered.rows, reference.rows);

@@ -144,6 +144,20 @@ TEST_F(ReentryTest, EachRefusalNamesItsOperation) {
     EXPECT_EQ(host->Take(), expected);
 }
 
+// A host whose every log line calls back in: the refusal's own line would call back in again, and
+// again; the calls made from inside it are refused without a line of their own.
+TEST_F(ReentryTest, AHostWhoseLogCallsBackInIsRefusedWithoutEnd) {
+    Start(kFlags);
+    int callsBack = 0;
+    host->onCall = [&](const std::string& line) {
+        if (line.rfind("Log: ", 0) == 0 && ++callsBack < 1000) sdk->SetContext("elsewhere");
+    };
+    EXPECT_EQ(sdk->HandleExpResponse(Tour().c_str(), false), Success);
+    host->onCall = nullptr;
+    EXPECT_LT(callsBack, 100);
+    EXPECT_EQ(host->Lines("Log: Call refused").size(), host->Lines("Log: ").size() / 2);
+}
+
 // The fault that made the guard: a host that set the context again from inside the "sm_end"
 // delivery completed a once-per-session experience several times over.
 TEST_F(ReentryTest, AContextSetFromInsideTheEndDeliveryCompletesNothingMore) {
