@@ -78,6 +78,13 @@ public:
     bool IsEnded() const;
     // Whether Build found no expected context; such a machine never advances.
     bool IsEmpty() const { return States.empty(); }
+    // The context that ends the machine (its last expected one); nullptr for a machine without
+    // states.
+    const std::string* LastContext() const {
+        return States.size() >= 2 ? &States[States.size() - 2].Context : nullptr;
+    }
+    // Whether the machine awaits its last context now: offered it, it ends.
+    bool AwaitsLastContext() const { return !States.empty() && Current + 2 == States.size(); }
     // Back to the first expected context.
     void Reset() { Current = 0; }
 
@@ -102,8 +109,14 @@ public:
     // that machine is reset and its SMID returned. Empty when none ended.
     std::string ApplyContext(const std::string& context);
 
-    // Read-only view, for diagnostics; nullptr when smid has no machine.
+    // Read-only views, for diagnostics. Find: nullptr when smid has no machine. ForEach: visit(smid,
+    // machine) for every machine, in SMID order.
     const FSMStateMachine* Find(const std::string& smid) const;
+    template <typename Visit>
+    void ForEach(Visit&& visit) const {
+        for (const auto& entry : machines_)
+            visit(entry.first, *entry.second);
+    }
 
 private:
     // A machine as the walk over all of them sees it: what it awaits, copied out of the machine so

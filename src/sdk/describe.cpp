@@ -1,5 +1,8 @@
 // DescribeExperience: a read-only account of what the library knows about an experience, for the
 // people who ask why it did not show.
+#include <map>
+#include <string>
+
 #include "engine/experience_registry.h"
 #include "engine/expiry.h"
 #include "engine/state_machine.h"
@@ -16,7 +19,33 @@ using ordwin::serialize::ValueType;
 
 namespace {
 
-JsonValue DescribeMachine(const FSMStateMachine* machine) {
+// For each context that ends a machine, the first machine, in SMID order, that it ends: the one that
+// takes that context whenever it awaits it, since SetContext stops at the first machine that ends.
+class LastContextOwners {
+public:
+    explicit LastContextOwners(const StateMachineRegistry& machines) {
+        machines.ForEach([this](const std::string& smid, const FSMStateMachine& machine) {
+            if (const std::string* last = machine.LastContext())
+                owners_.emplace(*last, Owner{&smid, &machine});
+        });
+    }
+    struct Owner {
+        const std::string* smid;
+        const FSMStateMachine* machine;
+    };
+    // The machine that sorts before smid and ends on the same context as machine; nullptr when none.
+    const Owner* TakerOf(const std::string& smid, const FSMStateMachine& machine) const {
+        const std::string* last = machine.LastContext();
+        if (last == nullptr) return nullptr;
+        const auto owner = owners_.find(*last);
+        return owner != owners_.end() && *owner->second.smid < smid ? &owner->second : nullptr;
+    }
+
+private:
+    std::map<std::string, Owner> owners_;
+};
+
+JsonValue DescribeMachine(const FSMStateMachine* machine, const LastContextOwners::Owner* taker) {
     if (machine == nullptr) return JsonValue();
     JsonArray contexts;
     for (const auto& state : machine->GetStates()) {
@@ -31,11 +60,13 @@ JsonValue DescribeMachine(const FSMStateMachine* machine) {
             ? JsonValue(states[machine->GetCurrent()].Context)
             : JsonValue();
     description["SmType"] = JsonValue(static_cast<double>(machine->GetSmType()));
+    description["lastContextTakenBy"] = taker != nullptr ? JsonValue(*taker->smid) : JsonValue();
     return JsonValue(description);
 }
 
 JsonValue Describe(const std::string& smid, bool known, const ExperienceRegistry& experiences,
-                   const StateMachineRegistry& machines, const DiagnosticsBook& book) {
+                   const StateMachineRegistry& machines, const LastContextOwners& owners,
+                   const DiagnosticsBook& book) {
     static const ExperienceRecord kDefaultRecord;
     static const ExperienceNotes kNoNotes;
     const ExperienceRecord* found = experiences.Find(smid);
@@ -65,9 +96,15 @@ JsonValue Describe(const std::string& smid, bool known, const ExperienceRegistry
     const char* limit = experiences.ReachedCountLimit(smid);
     invalidation["limit"] = limit != nullptr ? JsonValue(limit) : JsonValue();
 
+    const FSMStateMachine* machine = machines.Find(smid);
+    const LastContextOwners::Owner* taker = machine != nullptr ? owners.TakerOf(smid, *machine) : nullptr;
+
     JsonObject verdict;
     const char* failedRule = experiences.FirstFailingRule(smid);
-    verdict["valid"] = JsonValue(failedRule == nullptr);
+    const bool valid = failedRule == nullptr;
+    // Valid, yet the context that would end it goes to the other machine, which awaits it now.
+    if (valid && taker != nullptr && taker->machine->AwaitsLastContext()) failedRule = "lastContextTaken";
+    verdict["valid"] = JsonValue(valid);
     verdict["failedRule"] = failedRule != nullptr ? JsonValue(failedRule) : JsonValue();
 
     JsonObject description;
@@ -75,7 +112,7 @@ JsonValue Describe(const std::string& smid, bool known, const ExperienceRegistry
     description["known"] = JsonValue(known);
     description["hasRecord"] = JsonValue(found != nullptr);
     description["fromStore"] = JsonValue(notes.fromStore);
-    description["stateMachine"] = DescribeMachine(machines.Find(smid));
+    description["stateMachine"] = DescribeMachine(machine, taker);
     description["limits"] = JsonValue(limits);
     description["counters"] = JsonValue(counters);
     description["expiry"] = JsonValue(expiry);
@@ -95,13 +132,16 @@ std::string ExperimentationSDK::DescribeExperience(const std::string& smid) {
         JsonValue description;
         if (smid.empty()) {
             JsonArray all;
+            const LastContextOwners owners(*stateMachines);
             for (const auto& known : KnownExperiences) {
-                all.push_back(Describe(known, true, *experiences, *stateMachines, SessionOf(host).Notes()));
+                all.push_back(
+                    Describe(known, true, *experiences, *stateMachines, owners, SessionOf(host).Notes()));
             }
             description.SetArray(all);
         } else {
+            const LastContextOwners owners(*stateMachines);
             description = Describe(smid, KnownExperiences.count(smid) != 0, *experiences, *stateMachines,
-                                   SessionOf(host).Notes());
+                                   owners, SessionOf(host).Notes());
         }
         std::string text;
         ordwin::serialize::WriteJson(description, text, false);

@@ -60,7 +60,53 @@ TEST_F(DescribeTest, AFreshExperienceInFull) {
         "\"known\":true,"
         "\"lastRefusal\":null,\"limits\":{\"PerSessionCount\":2,\"TotalSessionsCount\":-1,\"enforced\":true},"
         "\"smid\":\"tour\",\"stateMachine\":{\"SmType\":1,\"awaiting\":\"settings\",\"contexts\":[\"home\","
-        "\"settings\"],\"next\":1},\"verdict\":{\"failedRule\":null,\"valid\":true},\"withdrawn\":false}");
+        "\"settings\"],\"lastContextTakenBy\":null,\"next\":1},\"verdict\":{\"failedRule\":null,\"valid\":"
+        "true},"
+        "\"withdrawn\":false}");
+}
+
+// Two experiences ending on the same context: the one whose SMID sorts first takes it whenever it
+// awaits it, expired or invalidated as it may be, and the other never ends there.
+TEST_F(DescribeTest, AnExperienceWhoseLastContextAnotherTakesSaysWhich) {
+    Start(kFeatureEnforceCountLimits);
+    const std::string unlimited = R"(,"PerSessionCount":-1,"TotalSessionsCount":-1)";
+    sdk->HandleExpResponse(
+        SimpleResponse("a-winter", "checkout", unlimited + R"(,"Expiry":"2000-01-01T00:00:00")").c_str(),
+        false);
+    sdk->HandleExpResponse(
+        Response("spring-sale",
+                 R"("SM_Type":1,"AGE":["cart","checkout"],"AG":{},"EventActionMap":{})" + unlimited)
+            .c_str(),
+        false);
+    sdk->HandleExpResponse(
+        Response("z-tip",
+                 R"("SM_Type":1,"AGE":["basket","checkout"],"AG":{},"EventActionMap":{})" + unlimited)
+            .c_str(),
+        false);
+    EXPECT_EQ(Field("a-winter", "stateMachine.lastContextTakenBy"), "null");
+    EXPECT_EQ(Field("spring-sale", "stateMachine.lastContextTakenBy"), "\"a-winter\"");
+    EXPECT_EQ(Field("z-tip", "stateMachine.lastContextTakenBy"), "\"a-winter\"");
+    // a-winter awaits "checkout" now: spring-sale is valid, and would not end there.
+    EXPECT_EQ(Field("spring-sale", "verdict"), "{\"failedRule\":\"lastContextTaken\",\"valid\":true}");
+    sdk->SetContext("cart");
+    sdk->SetContext("checkout");
+    EXPECT_EQ(Field("spring-sale", "stateMachine.next"), "1") << "checkout went to a-winter";
+}
+
+// The rule holds only while the taker awaits that context: a taker still short of it lets it pass.
+TEST_F(DescribeTest, TheTakenContextRuleFollowsWhereTheTakerStands) {
+    Start(0);
+    sdk->HandleExpResponse(
+        Response("a", R"("SM_Type":1,"AGE":["x","checkout"],"AG":{},"EventActionMap":{})").c_str(), false);
+    sdk->HandleExpResponse(
+        Response("b", R"("SM_Type":1,"AGE":["checkout"],"AG":{},"EventActionMap":{})").c_str(), false);
+    EXPECT_EQ(Field("b", "stateMachine.lastContextTakenBy"), "\"a\"");
+    EXPECT_EQ(Field("b", "verdict.failedRule"), "null");
+    sdk->SetContext("x");
+    EXPECT_EQ(Field("b", "verdict.failedRule"), "\"lastContextTaken\"");
+    sdk->SetContext("checkout");  // a ends and starts again; b never sees it
+    EXPECT_EQ(Field("a", "stateMachine.next"), "0");
+    EXPECT_EQ(Field("b", "verdict.failedRule"), "null");
 }
 
 TEST_F(DescribeTest, EachFieldFollowsWhatHappened) {
