@@ -64,6 +64,16 @@ endif()
 if(NOT EXISTS ${baseline})
   message(FATAL_ERROR "no baseline ${baseline}: write it with -DUPDATE=ON")
 endif()
+# A baseline holds for the SOVERSION it was written with: a library whose SOVERSION moved on (the
+# way a break is announced to hosts) is a new line, whose baseline is written anew.
+file(READ ${baseline} baseline_text)
+string(REGEX MATCH "soname='[^']*'" baseline_soname "${baseline_text}")
+string(REGEX MATCH "soname='[^']*'" current_soname "${text}")
+if(NOT baseline_soname STREQUAL current_soname)
+  message(STATUS "${NAME}: the SOVERSION changed (${baseline_soname} -> ${current_soname}); write the new "
+                 "line's baseline with the target update_abi_baselines")
+  return()
+endif()
 execute_process(COMMAND ${ABIDIFF} --no-added-syms ${baseline} ${current} OUTPUT_VARIABLE report
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
