@@ -14,9 +14,16 @@
 // write that fails is not a Failure), and Failure when its argument was refused, listed with each
 // operation below. An object built without a host refuses everything.
 //
-// Exceptions: the library's own failures never leave an operation as an exception. An exception
-// thrown by one of the host's own AppInterface operations passes through unchanged and ends the
-// operation where the call was made: what was done before it stays done, nothing after it happens.
+// Exceptions: the library's own failures never leave an operation as an exception; running out of
+// memory part way makes the operation return its refusal (what was done before stays done). An
+// exception thrown by one of the host's own AppInterface operations, std::bad_alloc included,
+// passes through unchanged and ends the operation where the call was made: what was done before it
+// stays done, nothing after it happens.
+//
+// Re-entry: an operation called from inside one of this object's own calls to the host (any
+// AppInterface operation) is refused: it returns Failure (false for IsExpValidInSession), logs
+// "Call refused, made from inside a host call: <operation>" and changes nothing.
+// DescribeExperience, which is read-only and calls the host for nothing, is answered there.
 #ifndef EXPERIMENTATION_EXPERIMENTATIONSDK_H
 #define EXPERIMENTATION_EXPERIMENTATIONSDK_H
 

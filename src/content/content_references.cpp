@@ -9,10 +9,6 @@ using ordwin::serialize::ValueType;
 
 namespace content_detail {
 
-const char kManifestMissing[] = "manifest is missing (an object with \"url\" needs one)";
-const char kManifestNotString[] = "manifest is not a string";
-const char kFileNotString[] = "file is not a string";
-
 std::string ReferenceFault(const std::string& action, const char* reason) {
     return "AG." + action + ".content." + reason;
 }

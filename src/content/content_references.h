@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "protocol/host_texts.h"
 #include "serialize/json_value.h"
 
 namespace experimentation {
@@ -26,9 +27,7 @@ template <typename Visit>
 std::string WalkContentReferences(const ordwin::serialize::JsonObject& actions, Visit&& visit);
 
 namespace content_detail {
-extern const char kManifestMissing[];
-extern const char kManifestNotString[];
-extern const char kFileNotString[];
+// "AG.<action>.content." + reason.
 std::string ReferenceFault(const std::string& action, const char* reason);
 }  // namespace content_detail
 
@@ -43,15 +42,15 @@ std::string WalkContentReferences(const ordwin::serialize::JsonObject& actions, 
         if (content->count("url") != 0) {
             const JsonValue* manifest = FindMember(*content, "manifest");
             if (manifest == nullptr)
-                return content_detail::ReferenceFault(member.first, content_detail::kManifestMissing);
+                return content_detail::ReferenceFault(member.first, texts::kReasonManifestMissing);
             if (manifest->GetType() != ValueType::String) {
-                return content_detail::ReferenceFault(member.first, content_detail::kManifestNotString);
+                return content_detail::ReferenceFault(member.first, texts::kReasonManifestNotString);
             }
             visit(ContentReference::Manifest, manifest->GetString());
         }
         if (const JsonValue* file = FindMember(*content, "file")) {
             if (file->GetType() != ValueType::String) {
-                return content_detail::ReferenceFault(member.first, content_detail::kFileNotString);
+                return content_detail::ReferenceFault(member.first, texts::kReasonFileNotString);
             }
             visit(ContentReference::File, file->GetString());
         }

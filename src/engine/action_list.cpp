@@ -1,5 +1,6 @@
 #include "engine/action_list.h"
 
+#include "protocol/host_texts.h"
 #include "serialize/json_kind_name.h"
 
 namespace experimentation {
@@ -11,12 +12,13 @@ using ordwin::serialize::ValueType;
 std::string ActionListFault(const JsonValue& entry, const std::string& event) {
     const std::string path = "\"EventActionMap\".\"" + event + "\"";
     if (entry.GetType() != ValueType::Array) {
-        return path + " is " + KindName(entry.GetType()) + ", not an array of action names";
+        return path + texts::kReasonIs + KindName(entry.GetType()) + texts::kReasonNotActionNames;
     }
     const auto& names = entry.GetArray();
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i].GetType() != ValueType::String) {
-            return path + "[" + std::to_string(i) + "] is " + KindName(names[i].GetType()) + ", not a string";
+            return path + "[" + std::to_string(i) + "]" + texts::kReasonIs + KindName(names[i].GetType()) +
+                   texts::kReasonNotString;
         }
     }
     return std::string();

@@ -3,6 +3,7 @@
 #include "content/content_references.h"
 #include "engine/action_list.h"
 #include "engine/experience_registry.h"
+#include "protocol/host_texts.h"
 #include "serialize/json_kind_name.h"
 
 namespace experimentation {
@@ -18,9 +19,10 @@ namespace {
 // "\"key\" is missing" or "\"key\" is <kind>, not <expected>"; empty when the member has the kind.
 std::string FindKindFault(const JsonObject& object, const std::string& key, ValueType expected) {
     const JsonValue* member = FindMember(object, key);
-    if (member == nullptr) return "\"" + key + "\" is missing";
+    if (member == nullptr) return "\"" + key + "\"" + texts::kReasonMissing;
     if (member->GetType() != expected) {
-        return "\"" + key + "\" is " + KindName(member->GetType()) + ", not " + KindName(expected);
+        return "\"" + key + "\"" + texts::kReasonIs + KindName(member->GetType()) + texts::kReasonNot +
+               KindName(expected);
     }
     return std::string();
 }
@@ -32,11 +34,11 @@ std::string FindIdentityFault(const JsonObject& response) {
     // The stored table hands an SMID back only up to its first NUL: the start-up load would give
     // the counters of "a\0b" to "a", and the experience would lose them at every restart.
     if (fault.empty() && response.at("SM_ID").GetString().find('\0') != std::string::npos) {
-        fault = "\"SM_ID\" holds a NUL character";
+        fault = texts::kReasonNulInSmid;
     }
     // An empty SMID would run a machine whose end reads as "no machine ended": it could never
     // complete, and, sorting first, it would take every context it ends on from the others.
-    if (fault.empty() && response.at("SM_ID").GetString().empty()) fault = "\"SM_ID\" is empty";
+    if (fault.empty() && response.at("SM_ID").GetString().empty()) fault = texts::kReasonEmptySmid;
     return fault;
 }
 

@@ -55,6 +55,26 @@ constexpr char kLogProcessingInit[] = "Processing SM_Init for the SMID";
 constexpr char kLogResponseRefused[] = "Response refused: ";             // + reason
 constexpr char kLogResponseRefusedFor[] = "Response refused for SMID ";  // + SMID + ": " + reason
 
+// The reasons of a refusal, after "Response refused: ", "Response refused for SMID x: " or "No
+// actions delivered for SMID x: ". A member is named by its path ("\"AG\"", "\"EventActionMap\".
+// \"sm_end\"[2]", "AG.tip.content.file") and a value by its kind.
+constexpr char kReasonMissing[] = " is missing";  // path + this
+constexpr char kReasonIs[] = " is ";              // path + this + kind + kReasonNot + expected kind
+constexpr char kReasonNot[] = ", not ";
+constexpr char kReasonNotActionNames[] = ", not an array of action names";  // path + kReasonIs + kind + this
+constexpr char kReasonNotString[] = ", not a string";                       // path + kReasonIs + kind + this
+constexpr char kReasonNulInSmid[] = "\"SM_ID\" holds a NUL character";
+constexpr char kReasonEmptySmid[] = "\"SM_ID\" is empty";
+constexpr char kReasonManifestMissing[] = "manifest is missing (an object with \"url\" needs one)";
+constexpr char kReasonManifestNotString[] = "manifest is not a string";
+constexpr char kReasonFileNotString[] = "file is not a string";
+constexpr char kKindObject[] = "an object";
+constexpr char kKindArray[] = "an array";
+constexpr char kKindString[] = "a string";
+constexpr char kKindNumber[] = "a number";
+constexpr char kKindBoolean[] = "a boolean";
+constexpr char kKindNull[] = "null";
+
 // Events and contexts.
 constexpr char kLogEventReported[] = "Internal Event reported for SMID: ";  // + SMID + "IE: " + event
 constexpr char kLogEventName[] = "IE: ";

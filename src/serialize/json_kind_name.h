@@ -1,7 +1,9 @@
-// The kind of a JSON value as the reasons of a refusal name it: "an object", "a number", "null".
+// The kind of a JSON value as the reasons of a refusal name it: texts::kKindObject, texts::kKindNumber,
+// "null".
 #ifndef EXPERIMENTATION_SERIALIZE_JSON_KIND_NAME_H
 #define EXPERIMENTATION_SERIALIZE_JSON_KIND_NAME_H
 
+#include "protocol/host_texts.h"
 #include "serialize/json_value.h"
 
 namespace experimentation {
@@ -11,19 +13,19 @@ namespace serialize {
 inline const char* KindName(ValueType type) noexcept {
     switch (type) {
         case ValueType::Object:
-            return "an object";
+            return texts::kKindObject;
         case ValueType::Array:
-            return "an array";
+            return texts::kKindArray;
         case ValueType::String:
-            return "a string";
+            return texts::kKindString;
         case ValueType::Number:
-            return "a number";
+            return texts::kKindNumber;
         case ValueType::Boolean:
-            return "a boolean";
+            return texts::kKindBoolean;
         case ValueType::Null:
             break;
     }
-    return "null";
+    return texts::kKindNull;
 }
 
 }  // namespace serialize
