@@ -56,6 +56,7 @@ TEST_F(CommandLineTest, BadScenariosAreRefusedWithOneLineAndNothingRuns) {
         {"no steps", "{}", "$.steps", "missing"},
         {"steps not an array", "{\"steps\": {}}", "$.steps", "must be an array"},
         {"unknown top-level field", "{\"steps\": [], \"hots\": {}}", "$.hots", "unknown field"},
+        {"misspelt steps", "{\"step\": []}", "$.step", "unknown field in the scenario"},
         {"unknown host setting", "{\"host\": {\"guidd\": \"x\"}, \"steps\": []}", "$.host.guidd",
          "unknown field"},
         {"mistyped host setting", "{\"host\": {\"completeDownloads\": \"yes\"}, \"steps\": []}",
@@ -136,6 +137,13 @@ TEST_F(CommandLineTest, EveryCommandHasHelp) {
     const Invocation top = Expsim({"--help"});
     EXPECT_EQ(top.status, kExitClean);
     EXPECT_THAT(top.out, HasSubstr("Exit status"));
+}
+
+TEST_F(CommandLineTest, VersionNamesTheLibrary) {
+    const Invocation result = Expsim({"--version"});
+    EXPECT_EQ(result.status, kExitClean);
+    EXPECT_THAT(result.out, ::testing::MatchesRegex("expsim [0-9]+\\.[0-9]+\\.[0-9]+ \\(experimentation "
+                                                    "library [0-9.]+\\)\n"));
 }
 
 TEST_F(CommandLineTest, WrongArgumentsAreBadInput) {

@@ -152,6 +152,7 @@ TEST_F(ScenarioRunnerFileTest, JsonLinesCarryEveryCallWithItsStep) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(nlohmann::json::parse(lines[0])["type"], "run");
     bool sawAction = false;
+    bool sawValidity = false;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         SCOPED_TRACE(lines[i]);
         const nlohmann::json record = nlohmann::json::parse(lines[i]);
@@ -162,8 +163,16 @@ TEST_F(ScenarioRunnerFileTest, JsonLinesCarryEveryCallWithItsStep) {
             EXPECT_EQ(record["text"], "");
             sawAction = true;
         }
+        // Operations with an Error give its name; the validity query gives a boolean.
+        if (record["type"] == "result") {
+            EXPECT_TRUE(record["operation"] == "IsExpValidInSession" ? record["result"] == true
+                                                                     : record["result"] == "Success")
+                << record;
+            sawValidity = sawValidity || record["operation"] == "IsExpValidInSession";
+        }
     }
     EXPECT_TRUE(sawAction);
+    EXPECT_TRUE(sawValidity);
 }
 
 TEST_F(ScenarioRunnerFileTest, DescribeFollowsEveryStepThatCanChangeAnExperience) {

@@ -17,6 +17,7 @@
 #include "scenario_runner.h"
 #include "state_machine_graph.h"
 #include "utc_clock.h"
+#include "version.h"
 
 namespace expsim {
 
@@ -100,6 +101,10 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         "their state machines.",
         "expsim");
     app.require_subcommand(1);
+    app.set_version_flag(
+        "--version",
+        std::string("expsim ") + LibraryVersion() + " (experimentation library " + LibraryVersion() + ")",
+        "Print the version of expsim and of the library it runs, and exit");
     app.footer(
         "Exit status: 0 done (lint: clean), 1 lint found warnings only, 2 lint found errors or the input was "
         "bad, 3 an exception left the library.");

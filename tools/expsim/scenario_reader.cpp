@@ -253,8 +253,9 @@ Scenario LoadScenario(const std::filesystem::path& file) {
     if (const json* host = fields.OptionalValue("host"))
         scenario.host = ReadHost(*host, fields.PathOf("host"), name);
     const json* steps = fields.OptionalArray("steps");
-    if (steps == nullptr) fields.Fail("steps", "missing; an array of steps is required");
+    // A misspelt member ("step") is named as unknown before "steps" is missed.
     fields.Finish("the scenario");
+    if (steps == nullptr) fields.Fail("steps", "missing; an array of steps is required");
     const std::filesystem::path folder = file.parent_path();
     for (std::size_t i = 0; i < steps->size(); ++i) {
         scenario.steps.push_back(ReadStep((*steps)[i], fields.PathOf("steps").Index(i), name, folder));

@@ -24,10 +24,6 @@ std::string ResultName(Error error) {
     return "Error(" + std::to_string(static_cast<int>(error)) + ")";
 }
 
-const char* BoolName(bool value) {
-    return value ? "true" : "false";
-}
-
 // One replay: the host, the SDK it drives, and the transcript both write to.
 class Replay {
 public:
@@ -84,7 +80,7 @@ private:
                                    ResultName(sdk_->ExpInvalidateInSession(step.smid)));
                 return;
             case StepKind::kIsValid:
-                transcript_.Result("IsExpValidInSession", BoolName(sdk_->IsExpValidInSession(step.smid)));
+                transcript_.Result("IsExpValidInSession", sdk_->IsExpValidInSession(step.smid));
                 return;
             case StepKind::kSetInvalidateExperience:
                 transcript_.Result("SetInvalidateExperience",

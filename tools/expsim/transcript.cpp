@@ -145,12 +145,13 @@ void Transcript::Notify(const std::string& operation, const std::string& argumen
     Readable(Tone::kNotify, "notify", operation + " " + argument + " -> " + result);
 }
 
-void Transcript::Result(const std::string& operation, const std::string& result) {
+void Transcript::Result(const std::string& operation, const nlohmann::json& result) {
     if (options_.json) {
         Emit(Record{{"step", step_}, {"type", "result"}, {"operation", operation}, {"result", result}});
         return;
     }
-    Readable(result == "Failure" ? Tone::kFailure : Tone::kResult, "result", operation + " -> " + result);
+    const std::string shown = result.is_string() ? result.get<std::string>() : result.dump();
+    Readable(shown == "Failure" ? Tone::kFailure : Tone::kResult, "result", operation + " -> " + shown);
 }
 
 void Transcript::Describe(const std::string& smid, const std::string& description) {

@@ -42,8 +42,9 @@ public:
 
     // A call the simulated host made into the library by itself, with its result.
     void Notify(const std::string& operation, const std::string& argument, const std::string& result);
-    // The result of the library operation that a step called.
-    void Result(const std::string& operation, const std::string& result);
+    // The result of the library operation that a step called: "Success" or "Failure", or a
+    // boolean for IsExpValidInSession.
+    void Result(const std::string& operation, const nlohmann::json& result);
     // A description the library gave; smid is empty for the description of every experience.
     void Describe(const std::string& smid, const std::string& description);
 
