@@ -195,6 +195,30 @@ TEST(ResponseLinterTest, ErrorsComeBeforeWarnings) {
     EXPECT_EQ(findings[3].severity, Severity::kWarning);
 }
 
+TEST(ResponseLinterTest, FindingsNameTheirLineAndColumnInDocumentOrderErrorsFirst) {
+    const std::string text =
+        "{\n"
+        "  \"SM_ID\": \"tour\",\n"
+        "  \"SM_Version\": 1,\n"
+        "  \"AGE\": [\"home\", 5],\n"
+        "  \"AG\": {\"a\": {\"content\": {\"file\": 7}}},\n"
+        "  \"EventActionMap\": {\"sm_end\": [\"b\"]},\n"
+        "  \"PerSessionCount\": \"1\"\n"
+        "}\n";
+    std::string seen;
+    for (const Finding& finding : LintResponse(text, kNow)) {
+        seen += std::string(SeverityName(finding.severity)) + " " + std::to_string(finding.position.line) +
+                ":" + std::to_string(finding.position.column) + " " + finding.code + "\n";
+    }
+    // "SM_Type" is missing: the object that lacks it is where it is reported.
+    EXPECT_EQ(seen,
+              "error 1:1 sm-type\n"
+              "error 5:36 file\n"
+              "warning 4:19 age-element\n"
+              "warning 6:33 unknown-action\n"
+              "warning 7:22 limit-kind\n");
+}
+
 TEST(ResponseLinterTest, MemberNamesThatAreNoIdentifiersAreQuotedInPaths) {
     json response = CleanResponse();
     response["EventActionMap"]["button clicked"] = json::array({"no such"});

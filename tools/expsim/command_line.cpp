@@ -66,17 +66,19 @@ int Lint(const LintArguments& arguments, std::ostream& out, bool terminal) {
         throw InputError("--now", "", "must be a UTC time such as 2030-01-31T12:00:00");
     }
     const std::string now = arguments.now.empty() ? CurrentUtcTime() : arguments.now;
-    // Every file is read before any is reported on, so a missing one stops the whole command.
-    std::vector<std::string> texts;
-    for (const std::string& file : arguments.responses)
-        texts.push_back(ReadTextFile(file));
     LintReportOptions options;
     options.json = arguments.json;
     options.color = !arguments.json && UseColor(terminal, arguments.noColor);
     std::vector<Finding> all;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const std::vector<Finding> findings = LintResponse(texts[i], now);
-        WriteFindings(out, arguments.responses[i], findings, options);
+    for (const std::string& file : arguments.responses) {
+        // A file that cannot be read is a finding of its own; the others are still linted.
+        std::string text;
+        std::string reason;
+        const std::vector<Finding> findings =
+            ReadFileBytes(file, text, reason)
+                ? LintResponse(text, now)
+                : std::vector<Finding>{{Severity::kError, "$", {}, "unreadable", "cannot read: " + reason}};
+        WriteFindings(out, file, findings, options);
         all.insert(all.end(), findings.begin(), findings.end());
     }
     return LintExitStatus(all);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "text_position.h"
+
 namespace expsim {
 
 enum class Severity {
@@ -17,6 +19,9 @@ struct Finding {
     Severity severity = Severity::kError;
     // Where in the response, as a JSON path ("$.AG.greet.content.file").
     std::string path;
+    // Where in the file: the value at path, its member name for findings about the name, or the
+    // object that lacks a missing member.
+    TextPosition position;
     // A stable name for the kind of finding ("unknown-action"), for tools and tests.
     std::string code;
     // The one-line reason.

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "json_locations.h"
 #include "json_path.h"
 #include "json_text.h"
 
@@ -63,9 +64,25 @@ const json* FindTooDeep(const json& value, int depth, const JsonPath& path, Json
     return nullptr;
 }
 
+// Errors first; within each severity, document order, and the order of the checks at one place.
+void SortFindings(std::vector<Finding>& findings) {
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+        if (a.severity != b.severity) return a.severity == Severity::kError;
+        if (a.position.line != b.position.line) return a.position.line < b.position.line;
+        return a.position.column < b.position.column;
+    });
+}
+
+// An expsim scenario has "steps" and no "SM_ID"; linting one as a response would only bury the
+// mistake under a list of missing members.
+bool IsScenario(const json& document) {
+    return document.is_object() && document.contains("steps") && !document.contains("SM_ID");
+}
+
 class Linter {
 public:
-    Linter(const json& response, const std::string& nowUtc) : response_(response), now_(nowUtc) {}
+    Linter(const json& response, const JsonLocations& locations, const std::string& nowUtc)
+        : response_(response), locations_(locations), now_(nowUtc) {}
 
     std::vector<Finding> Run() {
         CheckRequired("SM_ID", &json::is_string, "a string");
@@ -79,18 +96,16 @@ public:
         CheckExpiry();
         CheckLimit("PerSessionCount");
         CheckLimit("TotalSessionsCount");
-        std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
-            return a.severity == Severity::kError && b.severity == Severity::kWarning;
-        });
+        SortFindings(findings_);
         return std::move(findings_);
     }
 
 private:
     void Error(const JsonPath& path, const std::string& code, const std::string& message) {
-        findings_.push_back({Severity::kError, path.ToString(), code, message});
+        findings_.push_back({Severity::kError, path.ToString(), locations_.ValueAt(path), code, message});
     }
     void Warning(const JsonPath& path, const std::string& code, const std::string& message) {
-        findings_.push_back({Severity::kWarning, path.ToString(), code, message});
+        findings_.push_back({Severity::kWarning, path.ToString(), locations_.ValueAt(path), code, message});
     }
 
     const json* Member(const std::string& key) const {
@@ -293,6 +308,7 @@ private:
     }
 
     const json& response_;
+    const JsonLocations& locations_;
     const std::string& now_;
     const JsonPath root_;
     std::vector<Finding> findings_;
@@ -304,19 +320,30 @@ std::vector<Finding> LintResponse(const std::string& text, const std::string& no
     JsonFault fault;
     const std::optional<json> response = ParseJson(text, fault);
     if (!response) {
-        return {{Severity::kError, "$", "not-json",
+        return {{Severity::kError,
+                 "$",
+                 {fault.line, fault.column},
+                 "not-json",
                  fmt::format("not JSON at line {}, column {} ({}): {}", fault.line, fault.column,
                              fault.reason, kRefused)}};
     }
+    const JsonLocations locations(text);
     JsonPath deep;
     if (FindTooDeep(*response, 1, JsonPath(), deep) != nullptr) {
-        return {{Severity::kError, deep.ToString(), "too-deep",
+        return {{Severity::kError, deep.ToString(), locations.ValueAt(deep), "too-deep",
                  fmt::format("nested deeper than {} levels: {}", kMaxNesting, kRefused)}};
     }
     if (!response->is_object()) {
-        return {{Severity::kError, "$", "not-object", KindName(*response) + ", not an object: " + kRefused}};
+        return {{Severity::kError, "$", locations.ValueAt(JsonPath()), "not-object",
+                 KindName(*response) + ", not an object: " + kRefused}};
     }
-    return Linter(*response, nowUtc).Run();
+    if (IsScenario(*response)) {
+        const JsonPath steps = JsonPath().Key("steps");
+        return {{Severity::kError, "$", locations.NameAt(steps), "scenario-file",
+                 "an expsim scenario, not an experience response: replay it with \"expsim run\" or "
+                 "\"expsim test\", and lint the response files it names"}};
+    }
+    return Linter(*response, locations, nowUtc).Run();
 }
 
 }  // namespace expsim
