@@ -9,6 +9,7 @@
 
 #include "database_folder.h"
 #include "exit_status.h"
+#include "experience_set_linter.h"
 #include "input_error.h"
 #include "json_text.h"
 #include "lint_report.h"
@@ -69,17 +70,18 @@ int Lint(const LintArguments& arguments, std::ostream& out, bool terminal) {
     LintReportOptions options;
     options.json = arguments.json;
     options.color = !arguments.json && UseColor(terminal, arguments.noColor);
-    std::vector<Finding> all;
+    // A file that cannot be read is a finding of its own; the others are still linted.
+    std::vector<LintInput> inputs;
     for (const std::string& file : arguments.responses) {
-        // A file that cannot be read is a finding of its own; the others are still linted.
-        std::string text;
-        std::string reason;
-        const std::vector<Finding> findings =
-            ReadFileBytes(file, text, reason)
-                ? LintResponse(text, now)
-                : std::vector<Finding>{{Severity::kError, "$", {}, "unreadable", "cannot read: " + reason}};
-        WriteFindings(out, file, findings, options);
-        all.insert(all.end(), findings.begin(), findings.end());
+        LintInput input{file, std::string(), std::string()};
+        if (!ReadFileBytes(file, *input.text, input.unreadable)) input.text.reset();
+        inputs.push_back(std::move(input));
+    }
+    const std::vector<std::vector<Finding>> findings = LintExperienceSet(inputs, now);
+    std::vector<Finding> all;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        WriteFindings(out, inputs[i].name, findings[i], options);
+        all.insert(all.end(), findings[i].begin(), findings[i].end());
     }
     return LintExitStatus(all);
 }

@@ -3,6 +3,7 @@
 #define EXPSIM_LINT_FINDING_H
 
 #include <string>
+#include <vector>
 
 #include "text_position.h"
 
@@ -30,6 +31,9 @@ struct Finding {
 
 // "error" or "warning".
 const char* SeverityName(Severity severity);
+
+// Errors first; within each severity, document order, and at one place the order they came in.
+void SortFindings(std::vector<Finding>& findings);
 
 }  // namespace expsim
 
