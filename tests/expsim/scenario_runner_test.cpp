@@ -194,3 +194,69 @@ TEST_F(ScenarioRunnerFileTest, DescribeFollowsEveryStepThatCanChangeAnExperience
 
 }  // namespace
 }  // namespace expsim
+
+namespace expsim {
+namespace {
+
+constexpr const char* kTakenScenario = R"({
+  "steps": [
+    {"do": "response", "inline": {"SM_ID": "spring-sale", "SM_Version": 1, "SM_Type": 0, "AGE": ["cart", "checkout"],
+                                  "AG": {"c": {}}, "EventActionMap": {"sm_end": ["c"]}}},
+    {"do": "response", "inline": {"SM_ID": "a-winter", "SM_Version": 1, "SM_Type": 1, "AGE": ["checkout"],
+                                  "AG": {}, "EventActionMap": {}, "Expiry": "2001-01-01T00:00:00"}},
+    {"do": "context", "context": "cart"},
+    {"do": "context", "context": "checkout"},
+    {"do": "context", "context": "cart"},
+    {"do": "context", "context": "home"},
+    {"do": "set-invalidate-experience", "value": true},
+    {"do": "context", "context": "cart"},
+    {"do": "set-invalidate-experience", "value": false},
+    {"do": "context", "context": "cart"},
+    {"do": "restart"}
+  ]
+})";
+
+TEST_F(ScenarioRunnerFileTest, TraceTellsHowEachMachineMoved) {
+    const Invocation result = Expsim({"run", "--no-color", "--trace", WriteScenario(kTakenScenario)});
+    ASSERT_EQ(result.status, kExitClean) << result.err;
+    std::string traces;
+    for (const std::string& line : Lines(result.out)) {
+        if (line.find("] trace ") != std::string::npos) traces += line + "\n";
+    }
+    // An expired a-winter still ends on "checkout", and so takes it from spring-sale, which "cart"
+    // then sends back (SM_Type 0) without advancing it; nothing moves while contexts are paused;
+    // the restart puts the machine that stood at 1 back to 0.
+    EXPECT_EQ(traces,
+              "[ 1] trace    spring-sale starts at 0\n"
+              "[ 2] trace    a-winter starts at 0\n"
+              "[ 3] trace    spring-sale 0\u21921\n"
+              "[ 4] trace    a-winter ended\n"
+              "[ 4] trace    spring-sale: \"checkout\" taken by a-winter (ended first)\n"
+              "[ 5] trace    spring-sale reset to 0\n"
+              "[10] trace    spring-sale 0\u21921\n"
+              "[11] trace    spring-sale reset to 0\n");
+}
+
+TEST_F(ScenarioRunnerFileTest, TraceInJsonLines) {
+    const Invocation result = Expsim({"run", "--json", "--trace", WriteScenario(kTakenScenario)});
+    ASSERT_EQ(result.status, kExitClean) << result.err;
+    std::vector<nlohmann::json> taken;
+    for (const std::string& line : Lines(result.out)) {
+        const nlohmann::json record = nlohmann::json::parse(line);
+        if (record["type"] == "trace" && record["change"] == "taken") taken.push_back(record);
+    }
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0],
+              (nlohmann::json{{"step", 4},
+                              {"type", "trace"},
+                              {"smid", "spring-sale"},
+                              {"change", "taken"},
+                              {"from", 1},
+                              {"to", 1},
+                              {"context", "checkout"},
+                              {"by", "a-winter"},
+                              {"trace", "spring-sale: \"checkout\" taken by a-winter (ended first)"}}));
+}
+
+}  // namespace
+}  // namespace expsim

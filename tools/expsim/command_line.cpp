@@ -17,6 +17,7 @@
 #include "scenario_reader.h"
 #include "scenario_runner.h"
 #include "state_machine_graph.h"
+#include "transcript.h"
 #include "utc_clock.h"
 #include "version.h"
 
@@ -31,6 +32,7 @@ struct RunArguments {
     bool noColor = false;
     bool describe = false;
     bool showQueries = false;
+    bool trace = false;
 };
 
 struct LintArguments {
@@ -57,6 +59,7 @@ int Run(const RunArguments& arguments, std::ostream& out, bool terminal) {
     transcript.Begin(arguments.scenario, scenario.description, folder.path().string());
     RunOptions runOptions;
     runOptions.describe = arguments.describe;
+    runOptions.trace = arguments.trace;
     RunScenario(scenario, folder.Prefix(), transcript, runOptions);
     return kExitClean;
 }
@@ -131,6 +134,10 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                          "every known experience");
     runCommand->add_flag("--show-queries", run.showQueries,
                          "Also print the library's queries: feature flags, access token, database folder");
+    runCommand->add_flag(
+        "--trace", run.trace,
+        "After every step, one line for each state machine that moved: advanced, reset, ended, "
+        "or its context taken by a machine that ended first");
 
     LintArguments lint;
     CLI::App* lintCommand = app.add_subcommand(
