@@ -14,6 +14,7 @@
 #include "json_text.h"
 #include "lint_report.h"
 #include "response_linter.h"
+#include "scenario_check.h"
 #include "scenario_reader.h"
 #include "scenario_runner.h"
 #include "state_machine_graph.h"
@@ -113,8 +114,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         std::string("expsim ") + LibraryVersion() + " (experimentation library " + LibraryVersion() + ")",
         "Print the version of expsim and of the library it runs, and exit");
     app.footer(
-        "Exit status: 0 done (lint: clean), 1 lint found warnings only, 2 lint found errors or the input was "
-        "bad, 3 an exception left the library.");
+        "Exit status: 0 done (lint: clean, test: all passed), 1 lint found warnings only or a test failed, 2 "
+        "lint found errors or the input was bad, 3 an exception left the library.");
 
     RunArguments run;
     CLI::App* runCommand = app.add_subcommand(
@@ -152,6 +153,17 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         ->type_name("YYYY-MM-DDTHH:MM:SS");
     lintCommand->footer("Exit status: 0 clean, 1 warnings only, 2 errors or a file that cannot be read.");
 
+    std::vector<std::string> tests;
+    CLI::App* testCommand = app.add_subcommand(
+        "test", "Replay each SCENARIO on a fresh database and check every step's \"expect\"; for CI.");
+    testCommand->add_option("SCENARIO", tests, "Scenario files (JSON) whose steps carry \"expect\"")
+        ->required();
+    testCommand->footer(
+        "Prints PASS or FAIL for each scenario, each unmet expectation under its step, and last \"N passed, "
+        "M "
+        "failed\". Exit status: 0 every scenario passed, 1 any failed, 2 bad input (nothing was run), 3 an "
+        "exception left the library.");
+
     std::string graph;
     CLI::App* graphCommand = app.add_subcommand(
         "graph",
@@ -169,6 +181,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     try {
         if (runCommand->parsed()) return Run(run, out, terminal);
         if (lintCommand->parsed()) return Lint(lint, out, terminal);
+        if (testCommand->parsed()) return TestScenarios(tests, out);
         return Graph(graph, out);
     } catch (const InputError& error) {
         err << "expsim: " << error.what() << '\n';

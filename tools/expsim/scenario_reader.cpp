@@ -150,6 +150,48 @@ std::string ReadPayload(ObjectFields& fields, const std::filesystem::path& folde
     return text;
 }
 
+std::vector<std::string> ReadStrings(const json& array, const JsonPath& path, const std::string& file) {
+    std::vector<std::string> strings;
+    for (std::size_t i = 0; i < array.size(); ++i) {
+        if (!array[i].is_string()) {
+            throw InputError(file, path.Index(i).ToString(), "must be a string, not " + KindName(array[i]));
+        }
+        strings.push_back(array[i].get<std::string>());
+    }
+    return strings;
+}
+
+Expectations ReadExpectations(const json& object, const JsonPath& path, const std::string& file,
+                              StepKind kind, const std::string& stepName) {
+    ObjectFields fields(object, path, file, "\"expect\"");
+    Expectations expect;
+    if (const json* actions = fields.OptionalArray("actions")) {
+        expect.actions = std::vector<json>(actions->begin(), actions->end());
+    }
+    if (const json* result = fields.OptionalValue("result")) {
+        const JsonPath at = fields.PathOf("result");
+        if (kind == StepKind::kRestart || kind == StepKind::kDescribe) {
+            throw InputError(file, at.ToString(), "a " + Quoted(stepName) + " step has no result");
+        }
+        if (kind == StepKind::kIsValid) {
+            if (!result->is_boolean()) {
+                throw InputError(file, at.ToString(),
+                                 "an \"is-valid\" step gives true or false, not " + KindName(*result));
+            }
+        } else if (!result->is_string() || (*result != "Success" && *result != "Failure")) {
+            throw InputError(file, at.ToString(), "must be \"Success\" or \"Failure\"");
+        }
+        expect.result = *result;
+    }
+    if (const json* logs = fields.OptionalArray("logs"))
+        expect.logs = ReadStrings(*logs, fields.PathOf("logs"), file);
+    if (const json* commands = fields.OptionalArray("commands")) {
+        expect.commands = ReadStrings(*commands, fields.PathOf("commands"), file);
+    }
+    fields.Finish("\"expect\"");
+    return expect;
+}
+
 Step ReadStep(const json& object, const JsonPath& path, const std::string& file,
               const std::filesystem::path& folder) {
     ObjectFields fields(object, path, file, "a step");
@@ -234,6 +276,9 @@ Step ReadStep(const json& object, const JsonPath& path, const std::string& file,
         case StepKind::kSave:
         case StepKind::kRestart:
             break;
+    }
+    if (const json* expect = fields.OptionalValue("expect")) {
+        step.expect = ReadExpectations(*expect, fields.PathOf("expect"), file, step.kind, name);
     }
     fields.Finish("a " + Quoted(name) + " step");
     step.name = name;
