@@ -18,6 +18,7 @@ build-asan: deps
 
 demo: build-release
 	build/release/tools/expsim/expsim run examples/onboarding/scenario.json
+	build/release/tools/expsim/expsim report examples/onboarding/scenario.json -o build/release/onboarding-report.html
 
 test: build-asan
 	ctest --preset asan -j $(JOBS)

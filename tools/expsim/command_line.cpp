@@ -16,6 +16,7 @@
 #include "response_linter.h"
 #include "scenario_check.h"
 #include "scenario_reader.h"
+#include "scenario_report.h"
 #include "scenario_runner.h"
 #include "state_machine_graph.h"
 #include "transcript.h"
@@ -164,6 +165,24 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         "failed\". Exit status: 0 every scenario passed, 1 any failed, 2 bad input (nothing was run), 3 an "
         "exception left the library.");
 
+    std::string reportScenario;
+    std::string reportOutput;
+    CLI::App* reportCommand = app.add_subcommand("report",
+                                                 "Replay SCENARIO and write one self-contained HTML page of "
+                                                 "it: each state machine drawn, and every step "
+                                                 "with its calls beside where each machine stands.");
+    reportCommand->add_option("SCENARIO", reportScenario, "The scenario file (JSON)")->required();
+    reportCommand
+        ->add_option(
+            "-o,--output", reportOutput,
+            "Where to write the page; - for standard output (default: the scenario's name with .html, "
+            "beside it)")
+        ->type_name("FILE");
+    reportCommand->footer(
+        "Exit status: 0 done, 2 bad input or a page that cannot be written (nothing was run), 3 an exception "
+        "left "
+        "the library.");
+
     std::string graph;
     CLI::App* graphCommand = app.add_subcommand(
         "graph",
@@ -182,6 +201,11 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         if (runCommand->parsed()) return Run(run, out, terminal);
         if (lintCommand->parsed()) return Lint(lint, out, terminal);
         if (testCommand->parsed()) return TestScenarios(tests, out);
+        if (reportCommand->parsed()) {
+            const std::string written = WriteScenarioReport(reportScenario, reportOutput, out);
+            if (written != "-") out << "expsim: report written to " << written << '\n';
+            return kExitClean;
+        }
         return Graph(graph, out);
     } catch (const InputError& error) {
         err << "expsim: " << error.what() << '\n';

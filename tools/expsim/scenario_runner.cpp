@@ -45,7 +45,8 @@ public:
 
     void Run(std::size_t index, const Step& step) {
         transcript_.Step(index, step.name, step.summary, step.note);
-        const std::string before = Watching() ? sdk_->DescribeExperience("") : std::string();
+        // Nothing runs between two steps: the state after the last one is the state before this.
+        const std::string before = settled_;
         const bool offered = step.kind == StepKind::kContext && !contextsPaused_;
         Execute(step);
         CompleteDownloads();
@@ -129,6 +130,7 @@ private:
     void Observe(const std::string& before, const std::optional<std::string>& offeredContext) {
         if (!Watching()) return;
         const std::string after = sdk_->DescribeExperience("");
+        settled_ = after;
         if (options_.trace) {
             for (const TraceLine& line :
                  TraceChanges(ReadMachines(before), ReadMachines(after), offeredContext))
@@ -143,6 +145,8 @@ private:
     const RunOptions& options_;
     // What the library's SetContext does now: nothing while the user is said to log in or out.
     bool contextsPaused_ = false;
+    // DescribeExperience("") after the last step, when watching.
+    std::string settled_;
 };
 
 }  // namespace

@@ -28,6 +28,15 @@ struct RecordedNotify {
     std::string result;
 };
 
+// One call of the step, in the order of all its calls: kind is "log", "command", "action",
+// "notify", "result" or "describe"; text the call as the transcript shows it (for an action, its
+// JSON text), detail an action's accompanying text.
+struct RecordedCall {
+    std::string kind;
+    std::string text;
+    std::string detail;
+};
+
 struct RecordedStep {
     std::size_t index = 0;
     std::string name;
@@ -39,6 +48,7 @@ struct RecordedStep {
     std::vector<RecordedNotify> notifies;
     std::vector<std::pair<std::string, std::string>> descriptions;  // smid, description
     std::vector<TraceLine> traces;
+    std::vector<RecordedCall> calls;
     // The operation the step called and its result; empty and null for steps without one.
     std::string operation;
     nlohmann::json result;
