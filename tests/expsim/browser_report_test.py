@@ -34,7 +34,7 @@ def run_chromium(chromium, arguments, work):
         command = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                    "--disable-background-networking", "--disable-component-update", "--disable-sync",
                    "--user-data-dir=" + profile]
-        if os.geteuid() == 0:
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
             command.append("--no-sandbox")  # Chromium refuses to run as root inside its sandbox
         return subprocess.run(command + arguments, capture_output=True, text=True, timeout=180, check=False)
 
