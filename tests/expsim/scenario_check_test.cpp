@@ -115,11 +115,18 @@ TEST_F(ScenarioCheckTest, RunShowsNothingOfTheExpectations) {
     const std::string plain = Write("plain.json", kTip + std::string("}"));
     const std::string expecting =
         Write("expecting.json", kTip + std::string(R"(, "expect": {"result": "Failure"}})"));
-    const Invocation first = Expsim({"run", "--no-color", plain});
-    const Invocation second = Expsim({"run", "--no-color", expecting});
-    ASSERT_EQ(second.status, kExitClean) << second.err;
-    const auto withoutHeading = [](const std::string& text) { return text.substr(text.find("[ 0]")); };
-    EXPECT_EQ(withoutHeading(second.out).size(), withoutHeading(first.out).size());
+    // The transcript below its heading, with the run's database folder written <db>.
+    const auto transcript = [](const std::string& scenario) {
+        const DatabaseFolder database = DatabaseFolder::Fresh();
+        const Invocation result = Expsim({"run", "--no-color", "--db", database.path().string(), scenario});
+        EXPECT_EQ(result.status, kExitClean) << result.err;
+        std::string text = result.out.substr(result.out.find("[ 0]"));
+        const std::string folder = database.path().string();
+        for (std::size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at))
+            text.replace(at, folder.size(), "<db>");
+        return text;
+    };
+    EXPECT_EQ(transcript(expecting), transcript(plain));
 }
 
 }  // namespace
