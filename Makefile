@@ -21,6 +21,7 @@ demo: deps
 	cmake --preset release
 	cmake --build --preset release --target expsim -j $(JOBS)
 	build/release/tools/expsim/expsim run examples/onboarding/scenario.json
+	build/release/tools/expsim/expsim report examples/onboarding/scenario.json -o build/release/onboarding-report.html
 
 test: build-asan
 	@status=0; ctest --preset asan -j $(JOBS) || status=$$?; scripts/report-skips.sh build/asan; exit $$status

@@ -56,6 +56,7 @@ TEST_F(CommandLineTest, BadScenariosAreRefusedWithOneLineAndNothingRuns) {
         {"no steps", "{}", "$.steps", "missing"},
         {"steps not an array", "{\"steps\": {}}", "$.steps", "must be an array"},
         {"unknown top-level field", "{\"steps\": [], \"hots\": {}}", "$.hots", "unknown field"},
+        {"misspelt steps", "{\"step\": []}", "$.step", "unknown field in the scenario"},
         {"unknown host setting", "{\"host\": {\"guidd\": \"x\"}, \"steps\": []}", "$.host.guidd",
          "unknown field"},
         {"mistyped host setting", "{\"host\": {\"completeDownloads\": \"yes\"}, \"steps\": []}",
@@ -138,6 +139,13 @@ TEST_F(CommandLineTest, EveryCommandHasHelp) {
     EXPECT_THAT(top.out, HasSubstr("Exit status"));
 }
 
+TEST_F(CommandLineTest, VersionNamesTheLibrary) {
+    const Invocation result = Expsim({"--version"});
+    EXPECT_EQ(result.status, kExitClean);
+    EXPECT_THAT(result.out, ::testing::MatchesRegex("expsim [0-9]+\\.[0-9]+\\.[0-9]+ \\(experimentation "
+                                                    "library [0-9.]+\\)\n"));
+}
+
 TEST_F(CommandLineTest, WrongArgumentsAreBadInput) {
     const std::vector<std::vector<std::string>> rows = {
         {},
@@ -164,42 +172,69 @@ TEST_F(CommandLineTest, LintExitStatusFollowsTheWorstFinding) {
         Write("warned.json", R"({"SM_ID": "a", "SM_Version": 1, "SM_Type": 0, "AGE": ["x"],
         "AG": {}, "EventActionMap": {"sm_end": ["t"]}})");
     const std::string refused =
-        Write("refused.json", R"({"SM_ID": "a", "SM_Version": 2, "SM_Type": 0, "AGE": ["x"],
+        Write("refused.json", R"({"SM_ID": "b", "SM_Version": 2, "SM_Type": 0, "AGE": ["y"],
         "AG": {"t": {}}, "EventActionMap": {"sm_end": ["t"]}})");
 
     Invocation result = Expsim({"lint", clean});
     EXPECT_EQ(result.status, kExitClean);
     EXPECT_EQ(result.out, clean + ": clean\n");
-    result = Expsim({"lint", clean, warned});
+    result = Expsim({"lint", warned});
     EXPECT_EQ(result.status, kExitWarnings);
-    EXPECT_THAT(result.out, HasSubstr(warned + ": warning: $.EventActionMap.sm_end[0]: "));
-    result = Expsim({"lint", refused, warned});
+    EXPECT_EQ(result.out, warned +
+                              ":2:49: warning: $.EventActionMap.sm_end[0]: \"t\" is not an action in "
+                              "\"AG\": it is delivered as null [unknown-action]\n");
+    result = Expsim({"lint", refused, clean});
     EXPECT_EQ(result.status, kExitBadInput);
-    EXPECT_THAT(result.out, HasSubstr(refused + ": error: $.SM_Version: version 2, not 1"));
-
-    // A file that cannot be read stops the command before any file is reported on.
-    result = Expsim({"lint", clean, (folder_.path() / "absent.json").string()});
-    EXPECT_EQ(result.status, kExitBadInput);
-    EXPECT_EQ(result.out, "");
-    EXPECT_THAT(result.err, HasSubstr("absent.json: cannot read"));
+    EXPECT_THAT(result.out, HasSubstr(refused + ":1:30: error: $.SM_Version: version 2, not 1"));
 }
 
-TEST_F(CommandLineTest, LintJsonGivesOneObjectPerFinding) {
+TEST_F(CommandLineTest, LintReportsAnUnreadableFileAndGoesOnWithTheOthers) {
+    const std::string clean =
+        Write("clean.json", R"({"SM_ID": "a", "SM_Version": 1, "SM_Type": 0, "AGE": ["x"],
+        "AG": {"t": {}}, "EventActionMap": {"sm_end": ["t"]}})");
+    const std::string absent = (folder_.path() / "absent.json").string();
+    const std::string folder = folder_.path().string();
+    const Invocation result = Expsim({"lint", absent, folder, clean});
+    EXPECT_EQ(result.status, kExitBadInput);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, absent + ":1:1: error: $: cannot read: No such file or directory [unreadable]\n" +
+                              folder + ":1:1: error: $: cannot read: it is a folder [unreadable]\n" + clean +
+                              ": clean\n");
+}
+
+TEST_F(CommandLineTest, LintJsonGivesOneObjectPerFindingAndOneForACleanFile) {
     const std::string file = Write("r.json", R"({"SM_ID": 1, "SM_Version": 1, "SM_Type": 0, "AG": {},
         "EventActionMap": {}, "AGE": ["x"]})");
-    const Invocation result = Expsim({"lint", "--json", file});
+    const std::string clean =
+        Write("clean.json", R"({"SM_ID": "a", "SM_Version": 1, "SM_Type": 0, "AGE": ["x"],
+        "AG": {"t": {}}, "EventActionMap": {"sm_end": ["t"]}})");
+    const Invocation result = Expsim({"lint", "--json", file, clean});
     EXPECT_EQ(result.status, kExitBadInput);
     std::istringstream lines(result.out);
     std::vector<nlohmann::json> findings;
     for (std::string line; std::getline(lines, line);)
         findings.push_back(nlohmann::json::parse(line));
-    ASSERT_EQ(findings.size(), 2u) << result.out;
+    ASSERT_EQ(findings.size(), 3u) << result.out;
     EXPECT_EQ(findings[0], (nlohmann::json{{"file", file},
+                                           {"line", 1},
+                                           {"column", 11},
                                            {"severity", "error"},
                                            {"path", "$.SM_ID"},
                                            {"code", "sm-id"},
                                            {"message", findings[0]["message"]}}));
     EXPECT_EQ(findings[1]["code"], "no-sm-end");
+    EXPECT_EQ(findings[1]["line"], 2);
+    EXPECT_EQ(findings[2], (nlohmann::json{{"file", clean}, {"severity", "clean"}}));
+}
+
+TEST_F(CommandLineTest, LintSaysWhenItIsHandedAScenario) {
+    const std::string scenario = (testing::ExamplesFolder() / "onboarding" / "scenario.json").string();
+    const Invocation result = Expsim({"lint", scenario});
+    EXPECT_EQ(result.status, kExitBadInput);
+    EXPECT_THAT(result.out, ::testing::StartsWith(scenario + ":13:3: error: $: an expsim scenario, not an "
+                                                             "experience response"));
+    EXPECT_THAT(result.out, HasSubstr("[scenario-file]\n"));
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
 }
 
 TEST_F(CommandLineTest, LintJudgesExpiryAsOfNow) {

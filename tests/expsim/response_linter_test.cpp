@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "json_text.h"
+#include "library_verdict.h"
 
 namespace expsim {
 namespace {
@@ -15,21 +16,6 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kNow = "2030-06-15T12:00:00";
-constexpr const char* kRemove = "<remove>";
-
-// A response that lints clean: every rule below is broken from here by one edit.
-json CleanResponse() {
-    return json::parse(R"({
-      "SM_ID": "tour", "SM_Version": 1, "SM_Type": 0, "AGE": ["home", "editor"],
-      "AG": {
-        "greet": {"type": "toast", "content": {"url": "https://cdn/x/", "manifest": "https://cdn/x/m.json",
-                                               "file": "https://cdn/x/greet.png"}},
-        "finish": {"type": "toast"}
-      },
-      "EventActionMap": {"sm_init": ["greet"], "clicked": ["finish"], "sm_end": ["finish"]},
-      "PerSessionCount": 1, "TotalSessionsCount": 3, "Expiry": "2031-01-01T00:00:00"
-    })");
-}
 
 std::string Describe(const std::vector<Finding>& findings) {
     std::string text;
@@ -40,114 +26,121 @@ std::string Describe(const std::vector<Finding>& findings) {
     return text;
 }
 
+bool HasError(const std::vector<Finding>& findings) {
+    for (const Finding& finding : findings) {
+        if (finding.severity == Severity::kError) return true;
+    }
+    return false;
+}
+
+// The table of single edits that the response schema's test shares: each edit of the clean
+// response and the one finding it gives, or none.
+json LintCases() {
+    return json::parse(
+        ReadTextFile(std::filesystem::path(EXPSIM_SOURCE_DIR) / "tests/expsim/data/lint-cases.json"));
+}
+
+// A response that lints clean: every case of the table is one edit of it.
+json CleanResponse() {
+    return LintCases()["clean"];
+}
+
 TEST(ResponseLinterTest, TheCleanResponseHasNoFinding) {
     EXPECT_EQ(Describe(LintResponse(CleanResponse().dump(), kNow)), "");
 }
 
-struct EditCase {
-    const char* name;
-    const char* pointer;  // the JSON pointer of the member to change
-    const char* value;    // its new JSON text, or kRemove
-    Severity severity;
-    const char* code;
-    const char* path;
-};
-
-// One edit of the clean response per row, and the one finding it must give.
-const EditCase kEditCases[] = {
-    // What makes the library refuse the response.
-    {"SM_ID missing", "/SM_ID", kRemove, Severity::kError, "sm-id", "$.SM_ID"},
-    {"SM_ID a number", "/SM_ID", "7", Severity::kError, "sm-id", "$.SM_ID"},
-    {"SM_Version missing", "/SM_Version", kRemove, Severity::kError, "sm-version", "$.SM_Version"},
-    {"SM_Version a string", "/SM_Version", "\"1\"", Severity::kError, "sm-version", "$.SM_Version"},
-    {"SM_Version 2", "/SM_Version", "2", Severity::kError, "version", "$.SM_Version"},
-    {"SM_Version 0.5 truncates to 0", "/SM_Version", "0.5", Severity::kError, "version", "$.SM_Version"},
-    {"SM_Type missing", "/SM_Type", kRemove, Severity::kError, "sm-type", "$.SM_Type"},
-    {"SM_Type null", "/SM_Type", "null", Severity::kError, "sm-type", "$.SM_Type"},
-    {"AG missing", "/AG", kRemove, Severity::kError, "ag", "$.AG"},
-    {"AG an array", "/AG", "[]", Severity::kError, "ag", "$.AG"},
-    {"EventActionMap missing", "/EventActionMap", kRemove, Severity::kError, "event-action-map",
-     "$.EventActionMap"},
-    {"sm_init not an array", "/EventActionMap/sm_init", "\"greet\"", Severity::kError, "sm-init",
-     "$.EventActionMap.sm_init"},
-    {"sm_init holds a number", "/EventActionMap/sm_init", "[\"greet\", 3]", Severity::kError, "sm-init",
-     "$.EventActionMap.sm_init[1]"},
-    {"url without manifest", "/AG/greet/content/manifest", kRemove, Severity::kError, "manifest",
-     "$.AG.greet.content.manifest"},
-    {"manifest not a string", "/AG/greet/content/manifest", "false", Severity::kError, "manifest",
-     "$.AG.greet.content.manifest"},
-    {"file not a string", "/AG/greet/content/file", "{}", Severity::kError, "file",
-     "$.AG.greet.content.file"},
-    // The traps the library accepts without a word.
-    {"action that AG lacks", "/EventActionMap/sm_end", "[\"finsh\"]", Severity::kWarning, "unknown-action",
-     "$.EventActionMap.sm_end[0]"},
-    {"no sm_end", "/EventActionMap/sm_end", kRemove, Severity::kWarning, "no-sm-end",
-     "$.EventActionMap.sm_end"},
-    {"empty sm_end", "/EventActionMap/sm_end", "[]", Severity::kWarning, "no-sm-end",
-     "$.EventActionMap.sm_end"},
-    {"event entry not an array", "/EventActionMap/clicked", "\"finish\"", Severity::kWarning, "event-list",
-     "$.EventActionMap.clicked"},
-    {"AGE missing", "/AGE", kRemove, Severity::kWarning, "no-state-machine", "$.AGE"},
-    {"AGE a string", "/AGE", "\"home\"", Severity::kWarning, "no-state-machine", "$.AGE"},
-    {"AGE without strings", "/AGE", "[1, null]", Severity::kWarning, "no-state-machine", "$.AGE"},
-    {"AGE element skipped", "/AGE", "[\"home\", 2, \"editor\"]", Severity::kWarning, "age-element",
-     "$.AGE[1]"},
-    {"Expiry with a blank", "/Expiry", "\"2031-01-01 00:00:00\"", Severity::kWarning, "expiry-layout",
-     "$.Expiry"},
-    {"Expiry without leading zeros", "/Expiry", "\"2031-1-1T00:00:00\"", Severity::kWarning, "expiry-layout",
-     "$.Expiry"},
-    {"Expiry a number", "/Expiry", "2031", Severity::kWarning, "expiry-kind", "$.Expiry"},
-    {"Expiry past", "/Expiry", "\"2000-01-01T00:00:00\"", Severity::kWarning, "expiry-past", "$.Expiry"},
-    {"Expiry in the ten seconds of now", "/Expiry", "\"2030-06-15T12:00:09\"", Severity::kWarning,
-     "expiry-past", "$.Expiry"},
-    {"PerSessionCount a string", "/PerSessionCount", "\"3\"", Severity::kWarning, "limit-kind",
-     "$.PerSessionCount"},
-    {"TotalSessionsCount a boolean", "/TotalSessionsCount", "true", Severity::kWarning, "limit-kind",
-     "$.TotalSessionsCount"},
-    {"PerSessionCount 0", "/PerSessionCount", "0", Severity::kWarning, "limit-never-valid",
-     "$.PerSessionCount"},
-    {"PerSessionCount 0.5 truncates to 0", "/PerSessionCount", "0.5", Severity::kWarning, "limit-never-valid",
-     "$.PerSessionCount"},
-    {"TotalSessionsCount 0", "/TotalSessionsCount", "0", Severity::kWarning, "limit-never-valid",
-     "$.TotalSessionsCount"},
-    {"PerSessionCount -2", "/PerSessionCount", "-2", Severity::kWarning, "limit-never-valid",
-     "$.PerSessionCount"},
-};
-
-TEST(ResponseLinterTest, EachEditGivesItsOneFinding) {
-    for (const EditCase& row : kEditCases) {
-        SCOPED_TRACE(row.name);
-        json response = CleanResponse();
-        const json::json_pointer pointer(row.pointer);
-        if (std::string(row.value) == kRemove) {
+TEST(ResponseLinterTest, EachEditGivesItsOneFindingAndAnErrorIsWhatTheLibraryRefuses) {
+    const json cases = LintCases();
+    EXPECT_EQ(Describe(LintResponse(cases["clean"].dump(), cases["now"])), "");
+    ASSERT_GT(cases["edits"].size(), 40u);
+    for (const json& row : cases["edits"]) {
+        SCOPED_TRACE(row["name"].get<std::string>());
+        json response = cases["clean"];
+        const json::json_pointer pointer(row["pointer"].get<std::string>());
+        if (row.value("remove", false)) {
             response[pointer.parent_pointer()].erase(pointer.back());
         } else {
-            response[pointer] = json::parse(row.value);
+            response[pointer] = row["value"];
         }
-        const std::vector<Finding> findings = LintResponse(response.dump(), kNow);
-        ASSERT_EQ(findings.size(), 1u) << Describe(findings);
-        EXPECT_EQ(findings[0].severity, row.severity);
-        EXPECT_EQ(findings[0].code, row.code);
-        EXPECT_EQ(findings[0].path, row.path);
-        EXPECT_FALSE(findings[0].message.empty());
+        const std::string text = response.dump();
+        const std::vector<Finding> findings = LintResponse(text, cases["now"]);
+        if (!row.contains("finding")) {
+            EXPECT_EQ(Describe(findings), "");
+        } else {
+            ASSERT_EQ(findings.size(), 1u) << Describe(findings);
+            EXPECT_EQ(SeverityName(findings[0].severity), row["finding"]["severity"]);
+            EXPECT_EQ(findings[0].code, row["finding"]["code"]);
+            EXPECT_EQ(findings[0].path, row["finding"]["path"]);
+            EXPECT_FALSE(findings[0].message.empty());
+        }
+        EXPECT_EQ(HasError(findings), testing::LibraryVerdict(text) == experimentation::Failure);
     }
 }
 
-// Values the library reads the way they look, although they are written unusually.
-TEST(ResponseLinterTest, ValuesThatTruncateToGoodOnesAreClean) {
-    const std::pair<const char*, const char*> edits[] = {
-        {"/SM_Version", "1.9"},
-        {"/PerSessionCount", "-1"},
-        {"/PerSessionCount", "-1.5"},
-        {"/TotalSessionsCount", "2.7"},
-        {"/Expiry", "\"2030-06-15T12:00:10\""},
-        {"/EventActionMap/sm_init", "[]"},
+// "severity line:column code" for each finding, one a line.
+std::string Places(const std::vector<Finding>& findings) {
+    std::string text;
+    for (const Finding& finding : findings) {
+        text += std::string(SeverityName(finding.severity)) + " " + std::to_string(finding.position.line) +
+                ":" + std::to_string(finding.position.column) + " " + finding.code + "\n";
+    }
+    return text;
+}
+
+// A response on two lines: the first holds what every case shares, the second the case's own
+// members, from column 2 on.
+std::string TwoLines(const std::string& smType, const std::string& members) {
+    return "{\"SM_ID\": \"tour\", \"SM_Version\": 1, \"SM_Type\": " + smType +
+           ", \"AGE\": [\"home\"], \"AG\": {\"t\": {}}, \"EventActionMap\": {\"sm_end\": [\"t\"]}" +
+           (members.empty() ? "" : ",") + "\n " + members + "}";
+}
+
+struct PlacedCase {
+    const char* name;
+    std::string text;
+    const char* findings;  // as Places writes them
+    const char* message;   // a part of the first finding's message
+};
+
+TEST(ResponseLinterTest, NewCodesAtTheirLineAndColumnAndErrorsAreWhatTheLibraryRefuses) {
+    const PlacedCase rows[] = {
+        // unknown-member: at the member's name, with the member it most likely misspells.
+        {"a misspelt limit", TwoLines("0", "\"PerSessionCounts\": 1"), "warning 2:2 unknown-member\n",
+         "did you mean \"PerSessionCount\"? Without it there is no limit per session."},
+        {"another case", TwoLines("0", "\"totalSessionsCount\": 3"), "warning 2:2 unknown-member\n",
+         "did you mean \"TotalSessionsCount\"?"},
+        {"expiry in lower case beside Expiry",
+         TwoLines("0", "\"Expiry\": \"2031-01-01T00:00:00\", \"expiry\": 1"), "warning 2:35 unknown-member\n",
+         "did you mean \"Expiry\"?"},
+        {"a misspelt SM_Type, which is then missing",
+         "{\"SM_ID\": \"t\", \"SM_Version\": 1,\n \"SM_Typ\": 1, \"AG\": {}, \"EventActionMap\": {}}",
+         "error 1:1 sm-type\nwarning 1:1 no-state-machine\nwarning 2:2 unknown-member\n", "missing"},
+        {"nothing close", TwoLines("0", "\"Name\": \"tour\""), "warning 2:2 unknown-member\n",
+         "stored with the response and otherwise ignored"},
+        // expiry-date: at the value.
+        {"30 February", TwoLines("0", "\"Expiry\": \"2999-02-30T00:00:00\""), "warning 2:12 expiry-date\n",
+         "(day 30 of February 2999, which has 28)"},
+        {"hour 25 and the rest", TwoLines("0", "\"Expiry\": \"2999-01-01T25:61:61\""),
+         "warning 2:12 expiry-date\n", "(hour 25, minute 61, second 61)"},
+        {"impossible and past", TwoLines("0", "\"Expiry\": \"2001-02-29T00:00:00\""),
+         "warning 2:12 expiry-date\nwarning 2:12 expiry-past\n", "which has 28"},
+        // sm-type-value: at the value, saying how it is read.
+        {"SM_Type 7", TwoLines("7", ""), "warning 1:47 sm-type-value\n", "read as 7, which works as 1 does"},
+        {"SM_Type 0.9", TwoLines("0.9", ""), "warning 1:47 sm-type-value\n", "read as 0: any other context"},
+        {"SM_Type -3", TwoLines("-3", ""), "warning 1:47 sm-type-value\n", "read as -3"},
+        // The NUL that the stored table cannot give back.
+        {"SM_ID with a NUL",
+         "{\"SM_ID\": \"a\\u0000b\", \"SM_Version\": 1, \"SM_Type\": 0, \"AGE\": [\"x\"],\n"
+         " \"AG\": {}, \"EventActionMap\": {\"sm_end\": []}}",
+         "error 1:11 sm-id\nwarning 2:41 no-sm-end\n", "holds a NUL character"},
     };
-    for (const auto& edit : edits) {
-        SCOPED_TRACE(std::string(edit.first) + " = " + edit.second);
-        json response = CleanResponse();
-        response[json::json_pointer(edit.first)] = json::parse(edit.second);
-        EXPECT_EQ(Describe(LintResponse(response.dump(), kNow)), "");
+    for (const PlacedCase& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<Finding> findings = LintResponse(row.text, kNow);
+        EXPECT_EQ(Places(findings), row.findings) << Describe(findings);
+        ASSERT_FALSE(findings.empty());
+        EXPECT_NE(findings[0].message.find(row.message), std::string::npos) << findings[0].message;
+        EXPECT_EQ(HasError(findings), testing::LibraryVerdict(row.text) == experimentation::Failure);
     }
 }
 
@@ -172,6 +165,7 @@ TEST(ResponseLinterTest, TextsThatAreNoResponseObjectAreErrors) {
         ASSERT_EQ(findings.size(), 1u) << Describe(findings);
         EXPECT_EQ(findings[0].severity, Severity::kError);
         EXPECT_EQ(findings[0].code, row.code);
+        EXPECT_EQ(testing::LibraryVerdict(row.text), experimentation::Failure);
     }
 }
 
@@ -193,6 +187,25 @@ TEST(ResponseLinterTest, ErrorsComeBeforeWarnings) {
     EXPECT_EQ(findings[1].severity, Severity::kError);
     EXPECT_EQ(findings[2].severity, Severity::kWarning);
     EXPECT_EQ(findings[3].severity, Severity::kWarning);
+}
+
+TEST(ResponseLinterTest, FindingsNameTheirLineAndColumnInDocumentOrderErrorsFirst) {
+    const std::string text =
+        "{\n"
+        "  \"SM_ID\": \"tour\",\n"
+        "  \"SM_Version\": 1,\n"
+        "  \"AGE\": [\"home\", 5],\n"
+        "  \"AG\": {\"a\": {\"content\": {\"file\": 7}}},\n"
+        "  \"EventActionMap\": {\"sm_end\": [\"b\"]},\n"
+        "  \"PerSessionCount\": \"1\"\n"
+        "}\n";
+    // "SM_Type" is missing: the object that lacks it is where it is reported.
+    EXPECT_EQ(Places(LintResponse(text, kNow)),
+              "error 1:1 sm-type\n"
+              "error 5:36 file\n"
+              "warning 4:19 age-element\n"
+              "warning 6:33 unknown-action\n"
+              "warning 7:22 limit-kind\n");
 }
 
 TEST(ResponseLinterTest, MemberNamesThatAreNoIdentifiersAreQuotedInPaths) {

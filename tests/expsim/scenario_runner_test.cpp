@@ -152,6 +152,7 @@ TEST_F(ScenarioRunnerFileTest, JsonLinesCarryEveryCallWithItsStep) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(nlohmann::json::parse(lines[0])["type"], "run");
     bool sawAction = false;
+    bool sawValidity = false;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         SCOPED_TRACE(lines[i]);
         const nlohmann::json record = nlohmann::json::parse(lines[i]);
@@ -162,8 +163,16 @@ TEST_F(ScenarioRunnerFileTest, JsonLinesCarryEveryCallWithItsStep) {
             EXPECT_EQ(record["text"], "");
             sawAction = true;
         }
+        // Operations with an Error give its name; the validity query gives a boolean.
+        if (record["type"] == "result") {
+            EXPECT_TRUE(record["operation"] == "IsExpValidInSession" ? record["result"] == true
+                                                                     : record["result"] == "Success")
+                << record;
+            sawValidity = sawValidity || record["operation"] == "IsExpValidInSession";
+        }
     }
     EXPECT_TRUE(sawAction);
+    EXPECT_TRUE(sawValidity);
 }
 
 TEST_F(ScenarioRunnerFileTest, DescribeFollowsEveryStepThatCanChangeAnExperience) {
@@ -181,6 +190,72 @@ TEST_F(ScenarioRunnerFileTest, DescribeFollowsEveryStepThatCanChangeAnExperience
     }
     // Not after the validity query (5); step 6 is the describe step itself, with its smid.
     EXPECT_EQ(describedAfter, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+}
+
+}  // namespace
+}  // namespace expsim
+
+namespace expsim {
+namespace {
+
+constexpr const char* kTakenScenario = R"({
+  "steps": [
+    {"do": "response", "inline": {"SM_ID": "spring-sale", "SM_Version": 1, "SM_Type": 0, "AGE": ["cart", "checkout"],
+                                  "AG": {"c": {}}, "EventActionMap": {"sm_end": ["c"]}}},
+    {"do": "response", "inline": {"SM_ID": "a-winter", "SM_Version": 1, "SM_Type": 1, "AGE": ["checkout"],
+                                  "AG": {}, "EventActionMap": {}, "Expiry": "2001-01-01T00:00:00"}},
+    {"do": "context", "context": "cart"},
+    {"do": "context", "context": "checkout"},
+    {"do": "context", "context": "cart"},
+    {"do": "context", "context": "home"},
+    {"do": "set-invalidate-experience", "value": true},
+    {"do": "context", "context": "cart"},
+    {"do": "set-invalidate-experience", "value": false},
+    {"do": "context", "context": "cart"},
+    {"do": "restart"}
+  ]
+})";
+
+TEST_F(ScenarioRunnerFileTest, TraceTellsHowEachMachineMoved) {
+    const Invocation result = Expsim({"run", "--no-color", "--trace", WriteScenario(kTakenScenario)});
+    ASSERT_EQ(result.status, kExitClean) << result.err;
+    std::string traces;
+    for (const std::string& line : Lines(result.out)) {
+        if (line.find("] trace ") != std::string::npos) traces += line + "\n";
+    }
+    // An expired a-winter still ends on "checkout", and so takes it from spring-sale, which "cart"
+    // then sends back (SM_Type 0) without advancing it; nothing moves while contexts are paused;
+    // the restart puts the machine that stood at 1 back to 0.
+    EXPECT_EQ(traces,
+              "[ 1] trace    spring-sale starts at 0\n"
+              "[ 2] trace    a-winter starts at 0\n"
+              "[ 3] trace    spring-sale 0\u21921\n"
+              "[ 4] trace    a-winter ended\n"
+              "[ 4] trace    spring-sale: \"checkout\" taken by a-winter (ended first)\n"
+              "[ 5] trace    spring-sale reset to 0\n"
+              "[10] trace    spring-sale 0\u21921\n"
+              "[11] trace    spring-sale reset to 0\n");
+}
+
+TEST_F(ScenarioRunnerFileTest, TraceInJsonLines) {
+    const Invocation result = Expsim({"run", "--json", "--trace", WriteScenario(kTakenScenario)});
+    ASSERT_EQ(result.status, kExitClean) << result.err;
+    std::vector<nlohmann::json> taken;
+    for (const std::string& line : Lines(result.out)) {
+        const nlohmann::json record = nlohmann::json::parse(line);
+        if (record["type"] == "trace" && record["change"] == "taken") taken.push_back(record);
+    }
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0],
+              (nlohmann::json{{"step", 4},
+                              {"type", "trace"},
+                              {"smid", "spring-sale"},
+                              {"change", "taken"},
+                              {"from", 1},
+                              {"to", 1},
+                              {"context", "checkout"},
+                              {"by", "a-winter"},
+                              {"trace", "spring-sale: \"checkout\" taken by a-winter (ended first)"}}));
 }
 
 }  // namespace

@@ -9,14 +9,19 @@
 
 #include "database_folder.h"
 #include "exit_status.h"
+#include "experience_set_linter.h"
 #include "input_error.h"
 #include "json_text.h"
 #include "lint_report.h"
 #include "response_linter.h"
+#include "scenario_check.h"
 #include "scenario_reader.h"
+#include "scenario_report.h"
 #include "scenario_runner.h"
 #include "state_machine_graph.h"
+#include "transcript.h"
 #include "utc_clock.h"
+#include "version.h"
 
 namespace expsim {
 
@@ -29,6 +34,7 @@ struct RunArguments {
     bool noColor = false;
     bool describe = false;
     bool showQueries = false;
+    bool trace = false;
 };
 
 struct LintArguments {
@@ -55,6 +61,7 @@ int Run(const RunArguments& arguments, std::ostream& out, bool terminal) {
     transcript.Begin(arguments.scenario, scenario.description, folder.path().string());
     RunOptions runOptions;
     runOptions.describe = arguments.describe;
+    runOptions.trace = arguments.trace;
     RunScenario(scenario, folder.Prefix(), transcript, runOptions);
     return kExitClean;
 }
@@ -65,18 +72,21 @@ int Lint(const LintArguments& arguments, std::ostream& out, bool terminal) {
         throw InputError("--now", "", "must be a UTC time such as 2030-01-31T12:00:00");
     }
     const std::string now = arguments.now.empty() ? CurrentUtcTime() : arguments.now;
-    // Every file is read before any is reported on, so a missing one stops the whole command.
-    std::vector<std::string> texts;
-    for (const std::string& file : arguments.responses)
-        texts.push_back(ReadTextFile(file));
     LintReportOptions options;
     options.json = arguments.json;
     options.color = !arguments.json && UseColor(terminal, arguments.noColor);
+    // A file that cannot be read is a finding of its own; the others are still linted.
+    std::vector<LintInput> inputs;
+    for (const std::string& file : arguments.responses) {
+        LintInput input{file, std::string(), std::string()};
+        if (!ReadFileBytes(file, *input.text, input.unreadable)) input.text.reset();
+        inputs.push_back(std::move(input));
+    }
+    const std::vector<std::vector<Finding>> findings = LintExperienceSet(inputs, now);
     std::vector<Finding> all;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const std::vector<Finding> findings = LintResponse(texts[i], now);
-        WriteFindings(out, arguments.responses[i], findings, options);
-        all.insert(all.end(), findings.begin(), findings.end());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        WriteFindings(out, inputs[i].name, findings[i], options);
+        all.insert(all.end(), findings[i].begin(), findings[i].end());
     }
     return LintExitStatus(all);
 }
@@ -100,9 +110,13 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         "their state machines.",
         "expsim");
     app.require_subcommand(1);
+    app.set_version_flag(
+        "--version",
+        std::string("expsim ") + LibraryVersion() + " (experimentation library " + LibraryVersion() + ")",
+        "Print the version of expsim and of the library it runs, and exit");
     app.footer(
-        "Exit status: 0 done (lint: clean), 1 lint found warnings only, 2 lint found errors or the input was "
-        "bad, 3 an exception left the library.");
+        "Exit status: 0 done (lint: clean, test: all passed), 1 lint found warnings only or a test failed, 2 "
+        "lint found errors or the input was bad, 3 an exception left the library.");
 
     RunArguments run;
     CLI::App* runCommand = app.add_subcommand(
@@ -122,6 +136,10 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
                          "every known experience");
     runCommand->add_flag("--show-queries", run.showQueries,
                          "Also print the library's queries: feature flags, access token, database folder");
+    runCommand->add_flag(
+        "--trace", run.trace,
+        "After every step, one line for each state machine that moved: advanced, reset, ended, "
+        "or its context taken by a machine that ended first");
 
     LintArguments lint;
     CLI::App* lintCommand = app.add_subcommand(
@@ -135,6 +153,35 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         ->add_option("--now", lint.now, "Judge \"Expiry\" as of this UTC time instead of the current one")
         ->type_name("YYYY-MM-DDTHH:MM:SS");
     lintCommand->footer("Exit status: 0 clean, 1 warnings only, 2 errors or a file that cannot be read.");
+
+    std::vector<std::string> tests;
+    CLI::App* testCommand = app.add_subcommand(
+        "test", "Replay each SCENARIO on a fresh database and check every step's \"expect\"; for CI.");
+    testCommand->add_option("SCENARIO", tests, "Scenario files (JSON) whose steps carry \"expect\"")
+        ->required();
+    testCommand->footer(
+        "Prints PASS or FAIL for each scenario, each unmet expectation under its step, and last \"N passed, "
+        "M "
+        "failed\". Exit status: 0 every scenario passed, 1 any failed, 2 bad input (nothing was run), 3 an "
+        "exception left the library.");
+
+    std::string reportScenario;
+    std::string reportOutput;
+    CLI::App* reportCommand = app.add_subcommand("report",
+                                                 "Replay SCENARIO and write one self-contained HTML page of "
+                                                 "it: each state machine drawn, and every step "
+                                                 "with its calls beside where each machine stands.");
+    reportCommand->add_option("SCENARIO", reportScenario, "The scenario file (JSON)")->required();
+    reportCommand
+        ->add_option(
+            "-o,--output", reportOutput,
+            "Where to write the page; - for standard output (default: the scenario's name with .html, "
+            "beside it)")
+        ->type_name("FILE");
+    reportCommand->footer(
+        "Exit status: 0 done, 2 bad input or a page that cannot be written (nothing was run), 3 an exception "
+        "left "
+        "the library.");
 
     std::string graph;
     CLI::App* graphCommand = app.add_subcommand(
@@ -153,6 +200,12 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     try {
         if (runCommand->parsed()) return Run(run, out, terminal);
         if (lintCommand->parsed()) return Lint(lint, out, terminal);
+        if (testCommand->parsed()) return TestScenarios(tests, out);
+        if (reportCommand->parsed()) {
+            const std::string written = WriteScenarioReport(reportScenario, reportOutput, out);
+            if (written != "-") out << "expsim: report written to " << written << '\n';
+            return kExitClean;
+        }
         return Graph(graph, out);
     } catch (const InputError& error) {
         err << "expsim: " << error.what() << '\n';

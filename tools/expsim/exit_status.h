@@ -4,9 +4,9 @@
 
 namespace expsim {
 
-// The command did its work; lint found nothing.
+// The command did its work; lint found nothing; every scenario of test passed.
 constexpr int kExitClean = 0;
-// lint found warnings and no errors.
+// lint found warnings and no errors; test: a scenario failed its expectations.
 constexpr int kExitWarnings = 1;
 // lint found errors, or the input was bad (a missing file, text that is not JSON, a scenario
 // that does not follow the format, a wrong option); nothing was run.

@@ -19,16 +19,28 @@ bool IsIdentifier(const std::string& name) {
 
 }  // namespace
 
+JsonPath::JsonPath(const JsonPath& parent, const std::string& step)
+    : text_(parent.text_ + step), ancestorLengths_(parent.ancestorLengths_) {
+    ancestorLengths_.push_back(parent.text_.size());
+}
+
+std::vector<std::string> JsonPath::Ancestors() const {
+    std::vector<std::string> ancestors;
+    for (const std::size_t length : ancestorLengths_)
+        ancestors.push_back(text_.substr(0, length));
+    return ancestors;
+}
+
 JsonPath JsonPath::Key(const std::string& name) const {
-    if (IsIdentifier(name)) return JsonPath(text_ + "." + name);
+    if (IsIdentifier(name)) return JsonPath(*this, "." + name);
     // Names come from parsed documents, but a replacement character beats an exception here.
     const std::string quoted =
         nlohmann::json(name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return JsonPath(text_ + "[" + quoted + "]");
+    return JsonPath(*this, "[" + quoted + "]");
 }
 
 JsonPath JsonPath::Index(std::size_t index) const {
-    return JsonPath(text_ + "[" + std::to_string(index) + "]");
+    return JsonPath(*this, "[" + std::to_string(index) + "]");
 }
 
 }  // namespace expsim

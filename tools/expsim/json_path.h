@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace expsim {
 
@@ -19,11 +20,15 @@ public:
     // The element index of the array at this path.
     JsonPath Index(std::size_t index) const;
     const std::string& ToString() const { return text_; }
+    // The paths of the containers on the way here, the root first; empty for the root.
+    std::vector<std::string> Ancestors() const;
 
 private:
-    explicit JsonPath(std::string text) : text_(std::move(text)) {}
+    JsonPath(const JsonPath& parent, const std::string& step);
 
     std::string text_ = "$";
+    // The length of each ancestor's text, which is a prefix of this path's.
+    std::vector<std::size_t> ancestorLengths_;
 };
 
 }  // namespace expsim

@@ -1,6 +1,5 @@
 #include "json_text.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -8,6 +7,7 @@
 #include <utility>
 
 #include "input_error.h"
+#include "text_position.h"
 
 namespace expsim {
 
@@ -21,13 +21,11 @@ std::string ReasonOf(const nlohmann::json::parse_error& error) {
     return start == std::string::npos ? message : message.substr(start + 2);
 }
 
-// The 1-based line and column of the character at byte (1-based, as the parser counts).
+// The line and column of the character at byte (1-based, as the parser counts).
 void Locate(const std::string& text, std::size_t byte, JsonFault& fault) {
-    const std::size_t offset = std::min(byte == 0 ? 0 : byte - 1, text.size());
-    const std::string before = text.substr(0, offset);
-    fault.line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-    const std::size_t newline = before.rfind('\n');
-    fault.column = newline == std::string::npos ? offset + 1 : offset - newline;
+    const TextPosition position = PositionOf(text, byte == 0 ? 0 : byte - 1);
+    fault.line = position.line;
+    fault.column = position.column;
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& text, std::st
 // The bytes of the file, unchanged. Throws InputError (naming the file) when it cannot be read.
 std::string ReadTextFile(const std::filesystem::path& path);
 
-// Where and why a text is not one JSON document; line and column count from 1.
+// Where and why a text is not one JSON document; line and column count from 1, the column in
+// characters.
 struct JsonFault {
     std::size_t line = 0;
     std::size_t column = 0;

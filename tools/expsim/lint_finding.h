@@ -3,6 +3,9 @@
 #define EXPSIM_LINT_FINDING_H
 
 #include <string>
+#include <vector>
+
+#include "text_position.h"
 
 namespace expsim {
 
@@ -17,6 +20,9 @@ struct Finding {
     Severity severity = Severity::kError;
     // Where in the response, as a JSON path ("$.AG.greet.content.file").
     std::string path;
+    // Where in the file: the value at path, its member name for findings about the name, or the
+    // object that lacks a missing member.
+    TextPosition position;
     // A stable name for the kind of finding ("unknown-action"), for tools and tests.
     std::string code;
     // The one-line reason.
@@ -25,6 +31,9 @@ struct Finding {
 
 // "error" or "warning".
 const char* SeverityName(Severity severity);
+
+// Errors first; within each severity, document order, and at one place the order they came in.
+void SortFindings(std::vector<Finding>& findings);
 
 }  // namespace expsim
 

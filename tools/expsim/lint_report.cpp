@@ -10,15 +10,26 @@ namespace expsim {
 
 void WriteFindings(std::ostream& out, const std::string& file, const std::vector<Finding>& findings,
                    const LintReportOptions& options) {
-    if (!options.json && findings.empty()) out << file << ": clean\n";
+    using Record = nlohmann::ordered_json;
+    const auto emit = [&out](const Record& record) {
+        out << record.dump(-1, ' ', false, Record::error_handler_t::replace) << '\n';
+    };
+    if (findings.empty()) {
+        if (options.json) {
+            emit(Record{{"file", file}, {"severity", "clean"}});
+        } else {
+            out << file << ": clean\n";
+        }
+    }
     for (const Finding& finding : findings) {
         if (options.json) {
-            const nlohmann::ordered_json record{{"file", file},
-                                                {"severity", SeverityName(finding.severity)},
-                                                {"path", finding.path},
-                                                {"code", finding.code},
-                                                {"message", finding.message}};
-            out << record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+            emit(Record{{"file", file},
+                        {"line", finding.position.line},
+                        {"column", finding.position.column},
+                        {"severity", SeverityName(finding.severity)},
+                        {"path", finding.path},
+                        {"code", finding.code},
+                        {"message", finding.message}});
             continue;
         }
         std::string severity = SeverityName(finding.severity);
@@ -27,8 +38,9 @@ void WriteFindings(std::ostream& out, const std::string& file, const std::vector
                 finding.severity == Severity::kError ? fmt::terminal_color::red : fmt::terminal_color::yellow;
             severity = fmt::format(fmt::fg(colour) | fmt::emphasis::bold, "{}", severity);
         }
-        out << fmt::format("{}: {}: {}: {} [{}]\n", file, severity, finding.path, finding.message,
-                           finding.code);
+        // The form compilers use, which editors and CI turn into annotations.
+        out << fmt::format("{}:{}:{}: {}: {}: {} [{}]\n", file, finding.position.line,
+                           finding.position.column, severity, finding.path, finding.message, finding.code);
     }
     out << std::flush;
 }

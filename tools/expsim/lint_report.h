@@ -11,13 +11,14 @@
 namespace expsim {
 
 struct LintReportOptions {
-    // JSON Lines, one object per finding, instead of "FILE: SEVERITY: PATH: REASON" lines.
+    // JSON Lines, one object per finding, instead of "FILE:LINE:COLUMN: SEVERITY: PATH: REASON
+    // [CODE]" lines.
     bool json = false;
     bool color = false;
 };
 
 // Writes the findings of one file; a clean file gets the line "FILE: clean" in the readable form
-// and nothing in JSON.
+// and the record {"file": FILE, "severity": "clean"} in JSON.
 void WriteFindings(std::ostream& out, const std::string& file, const std::vector<Finding>& findings,
                    const LintReportOptions& options);
 

@@ -9,8 +9,11 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "json_locations.h"
 #include "json_path.h"
 #include "json_text.h"
+#include "near_miss.h"
+#include "utc_calendar.h"
 
 namespace expsim {
 
@@ -63,14 +66,21 @@ const json* FindTooDeep(const json& value, int depth, const JsonPath& path, Json
     return nullptr;
 }
 
+// An expsim scenario has "steps" and no "SM_ID"; linting one as a response would only bury the
+// mistake under a list of missing members.
+bool IsScenario(const json& document) {
+    return document.is_object() && document.contains("steps") && !document.contains("SM_ID");
+}
+
 class Linter {
 public:
-    Linter(const json& response, const std::string& nowUtc) : response_(response), now_(nowUtc) {}
+    Linter(const json& response, const JsonLocations& locations, const std::string& nowUtc)
+        : response_(response), locations_(locations), now_(nowUtc) {}
 
     std::vector<Finding> Run() {
-        CheckRequired("SM_ID", &json::is_string, "a string");
+        CheckIdentity();
         CheckVersion();
-        CheckRequired("SM_Type", &json::is_number, "a number");
+        CheckSmType();
         CheckRequired("AG", &json::is_object, "an object");
         CheckRequired("EventActionMap", &json::is_object, "an object");
         CheckContent();
@@ -79,18 +89,75 @@ public:
         CheckExpiry();
         CheckLimit("PerSessionCount");
         CheckLimit("TotalSessionsCount");
-        std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
-            return a.severity == Severity::kError && b.severity == Severity::kWarning;
-        });
+        CheckUnknownMembers();
+        SortFindings(findings_);
         return std::move(findings_);
     }
 
 private:
     void Error(const JsonPath& path, const std::string& code, const std::string& message) {
-        findings_.push_back({Severity::kError, path.ToString(), code, message});
+        findings_.push_back({Severity::kError, path.ToString(), locations_.ValueAt(path), code, message});
     }
     void Warning(const JsonPath& path, const std::string& code, const std::string& message) {
-        findings_.push_back({Severity::kWarning, path.ToString(), code, message});
+        findings_.push_back({Severity::kWarning, path.ToString(), locations_.ValueAt(path), code, message});
+    }
+    // A warning about the member name at path rather than its value.
+    void NameWarning(const JsonPath& path, const std::string& code, const std::string& message) {
+        findings_.push_back({Severity::kWarning, path.ToString(), locations_.NameAt(path), code, message});
+    }
+
+    void CheckIdentity() {
+        const json* smid = CheckRequired("SM_ID", &json::is_string, "a string");
+        // The stored table gives an SMID back only up to its first NUL.
+        if (smid != nullptr && smid->get<std::string>().find('\0') != std::string::npos) {
+            Error(root_.Key("SM_ID"), "sm-id",
+                  std::string("holds a NUL character: ") + kRefused +
+                      " (it logs: Response refused: \"SM_ID\" holds a NUL character)");
+        }
+    }
+
+    // Any number works, but only 0 and 1 say what they do.
+    void CheckSmType() {
+        const json* type = CheckRequired("SM_Type", &json::is_number, "a number");
+        if (type == nullptr) return;
+        const double number = type->get<double>();
+        if (number == 0.0 || number == 1.0) return;
+        const std::int32_t read = TruncatedInt32(number);
+        const std::string how =
+            read == 0 ? "read as 0: any other context sends the machine back to its first context"
+                      : fmt::format("read as {}, which works as 1 does: other contexts are ignored", read);
+        Warning(root_.Key("SM_Type"), "sm-type-value", NumberText(*type) + " is neither 0 nor 1: " + how);
+    }
+
+    void CheckUnknownMembers() {
+        const std::vector<std::string> read = {
+            "SM_ID",           "SM_Version",         "SM_Type", "AGE", "AG", "EventActionMap",
+            "PerSessionCount", "TotalSessionsCount", "Expiry"};
+        std::vector<std::string> missing;
+        for (const std::string& key : read) {
+            if (Member(key) == nullptr) missing.push_back(key);
+        }
+        for (const auto& member : response_.items()) {
+            if (std::find(read.begin(), read.end(), member.key()) != read.end()) continue;
+            std::string message = "the library never reads " + Quoted(member.key());
+            const std::string suggestion = NearMiss(member.key(), read, missing);
+            if (suggestion.empty()) {
+                message += ": it is stored with the response and otherwise ignored";
+            } else {
+                message += ": did you mean " + Quoted(suggestion) + "?";
+                if (Member(suggestion) == nullptr) message += " " + WithoutMember(suggestion);
+            }
+            NameWarning(root_.Key(member.key()), "unknown-member", message);
+        }
+    }
+
+    // What the experience is like without the member key.
+    static std::string WithoutMember(const std::string& key) {
+        if (key == "PerSessionCount") return "Without it there is no limit per session.";
+        if (key == "TotalSessionsCount") return "Without it there is no limit on the sessions.";
+        if (key == "Expiry") return "Without it the experience never expires.";
+        if (key == "AGE") return "Without it there is no state machine: the experience never completes.";
+        return "Without it the library refuses the response.";
     }
 
     const json* Member(const std::string& key) const {
@@ -262,6 +329,13 @@ private:
                     Quoted(text) + " does not match YYYY-MM-DDTHH:MM:SS: it means no expiry at all");
             return;
         }
+        const std::string impossible = ImpossibleUtcMoment(text);
+        if (!impossible.empty()) {
+            Warning(path, "expiry-date",
+                    Quoted(text) + " is no real UTC moment (" + impossible +
+                        "): the library compares it as text with the current time, so the experience expires "
+                        "once the time sorts after it");
+        }
         // The library compares the first 18 characters: expired from the start of the ten
         // seconds that hold the moment.
         if (now_.compare(0, 18, text, 0, 18) >= 0) {
@@ -293,6 +367,7 @@ private:
     }
 
     const json& response_;
+    const JsonLocations& locations_;
     const std::string& now_;
     const JsonPath root_;
     std::vector<Finding> findings_;
@@ -304,19 +379,30 @@ std::vector<Finding> LintResponse(const std::string& text, const std::string& no
     JsonFault fault;
     const std::optional<json> response = ParseJson(text, fault);
     if (!response) {
-        return {{Severity::kError, "$", "not-json",
+        return {{Severity::kError,
+                 "$",
+                 {fault.line, fault.column},
+                 "not-json",
                  fmt::format("not JSON at line {}, column {} ({}): {}", fault.line, fault.column,
                              fault.reason, kRefused)}};
     }
+    const JsonLocations locations(text);
     JsonPath deep;
     if (FindTooDeep(*response, 1, JsonPath(), deep) != nullptr) {
-        return {{Severity::kError, deep.ToString(), "too-deep",
+        return {{Severity::kError, deep.ToString(), locations.ValueAt(deep), "too-deep",
                  fmt::format("nested deeper than {} levels: {}", kMaxNesting, kRefused)}};
     }
     if (!response->is_object()) {
-        return {{Severity::kError, "$", "not-object", KindName(*response) + ", not an object: " + kRefused}};
+        return {{Severity::kError, "$", locations.ValueAt(JsonPath()), "not-object",
+                 KindName(*response) + ", not an object: " + kRefused}};
     }
-    return Linter(*response, nowUtc).Run();
+    if (IsScenario(*response)) {
+        const JsonPath steps = JsonPath().Key("steps");
+        return {{Severity::kError, "$", locations.NameAt(steps), "scenario-file",
+                 "an expsim scenario, not an experience response: replay it with \"expsim run\" or "
+                 "\"expsim test\", and lint the response files it names"}};
+    }
+    return Linter(*response, locations, nowUtc).Run();
 }
 
 }  // namespace expsim

@@ -10,9 +10,8 @@
 namespace expsim {
 
 // The findings for the response text: the errors (everything that makes the library refuse it)
-// first, then the warnings (the traps it accepts silently), each group in the order of the
-// checks. nowUtc is the moment an "Expiry" is judged against, in the layout
-// "%Y-%m-%dT%H:%M:%S" gives in UTC.
+// first, then the warnings (the traps it accepts silently), each group in document order. nowUtc
+// is the moment an "Expiry" is judged against, in the layout "%Y-%m-%dT%H:%M:%S" gives in UTC.
 std::vector<Finding> LintResponse(const std::string& text, const std::string& nowUtc);
 
 }  // namespace expsim

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <experimentation/ExperimentationSDK.h>
+#include <nlohmann/json.hpp>
 
 namespace expsim {
 
@@ -43,6 +45,19 @@ enum class StepKind {
     kDescribe,                 // DescribeExperience(smid), printed
 };
 
+// What a step must do for expsim test; each part is checked only when given. The database folder
+// is written <db> in what is compared.
+struct Expectations {
+    // Exactly the actions the step delivered, in order, compared as JSON.
+    std::optional<std::vector<nlohmann::json>> actions;
+    // The step's result: "Success" or "Failure", or a boolean for is-valid.
+    std::optional<nlohmann::json> result;
+    // Whole log lines of the step, in this order; other lines may come between.
+    std::optional<std::vector<std::string>> logs;
+    // Exactly the names of the commands the step sent, in order.
+    std::optional<std::vector<std::string>> commands;
+};
+
 struct Step {
     StepKind kind = StepKind::kSave;
     // The step's name in the scenario ("context").
@@ -59,6 +74,7 @@ struct Step {
     // The JSON text handed to the library by response, list and download-complete steps.
     std::string payload;
     bool value = false;
+    std::optional<Expectations> expect;
 };
 
 struct Scenario {

@@ -150,6 +150,48 @@ std::string ReadPayload(ObjectFields& fields, const std::filesystem::path& folde
     return text;
 }
 
+std::vector<std::string> ReadStrings(const json& array, const JsonPath& path, const std::string& file) {
+    std::vector<std::string> strings;
+    for (std::size_t i = 0; i < array.size(); ++i) {
+        if (!array[i].is_string()) {
+            throw InputError(file, path.Index(i).ToString(), "must be a string, not " + KindName(array[i]));
+        }
+        strings.push_back(array[i].get<std::string>());
+    }
+    return strings;
+}
+
+Expectations ReadExpectations(const json& object, const JsonPath& path, const std::string& file,
+                              StepKind kind, const std::string& stepName) {
+    ObjectFields fields(object, path, file, "\"expect\"");
+    Expectations expect;
+    if (const json* actions = fields.OptionalArray("actions")) {
+        expect.actions = std::vector<json>(actions->begin(), actions->end());
+    }
+    if (const json* result = fields.OptionalValue("result")) {
+        const JsonPath at = fields.PathOf("result");
+        if (kind == StepKind::kRestart || kind == StepKind::kDescribe) {
+            throw InputError(file, at.ToString(), "a " + Quoted(stepName) + " step has no result");
+        }
+        if (kind == StepKind::kIsValid) {
+            if (!result->is_boolean()) {
+                throw InputError(file, at.ToString(),
+                                 "an \"is-valid\" step gives true or false, not " + KindName(*result));
+            }
+        } else if (!result->is_string() || (*result != "Success" && *result != "Failure")) {
+            throw InputError(file, at.ToString(), "must be \"Success\" or \"Failure\"");
+        }
+        expect.result = *result;
+    }
+    if (const json* logs = fields.OptionalArray("logs"))
+        expect.logs = ReadStrings(*logs, fields.PathOf("logs"), file);
+    if (const json* commands = fields.OptionalArray("commands")) {
+        expect.commands = ReadStrings(*commands, fields.PathOf("commands"), file);
+    }
+    fields.Finish("\"expect\"");
+    return expect;
+}
+
 Step ReadStep(const json& object, const JsonPath& path, const std::string& file,
               const std::filesystem::path& folder) {
     ObjectFields fields(object, path, file, "a step");
@@ -235,6 +277,9 @@ Step ReadStep(const json& object, const JsonPath& path, const std::string& file,
         case StepKind::kRestart:
             break;
     }
+    if (const json* expect = fields.OptionalValue("expect")) {
+        step.expect = ReadExpectations(*expect, fields.PathOf("expect"), file, step.kind, name);
+    }
     fields.Finish("a " + Quoted(name) + " step");
     step.name = name;
     step.summary = detail.empty() ? name : name + " " + detail;
@@ -253,8 +298,9 @@ Scenario LoadScenario(const std::filesystem::path& file) {
     if (const json* host = fields.OptionalValue("host"))
         scenario.host = ReadHost(*host, fields.PathOf("host"), name);
     const json* steps = fields.OptionalArray("steps");
-    if (steps == nullptr) fields.Fail("steps", "missing; an array of steps is required");
+    // A misspelt member ("step") is named as unknown before "steps" is missed.
     fields.Finish("the scenario");
+    if (steps == nullptr) fields.Fail("steps", "missing; an array of steps is required");
     const std::filesystem::path folder = file.parent_path();
     for (std::size_t i = 0; i < steps->size(); ++i) {
         scenario.steps.push_back(ReadStep((*steps)[i], fields.PathOf("steps").Index(i), name, folder));

@@ -1,10 +1,12 @@
 #include "scenario_runner.h"
 
 #include <memory>
+#include <optional>
 
 #include <boost/make_shared.hpp>
 #include <nlohmann/json.hpp>
 
+#include "machine_trace.h"
 #include "simulated_host.h"
 
 namespace expsim {
@@ -24,14 +26,10 @@ std::string ResultName(Error error) {
     return "Error(" + std::to_string(static_cast<int>(error)) + ")";
 }
 
-const char* BoolName(bool value) {
-    return value ? "true" : "false";
-}
-
 // One replay: the host, the SDK it drives, and the transcript both write to.
 class Replay {
 public:
-    Replay(const Scenario& scenario, const std::string& databasePrefix, Transcript& transcript,
+    Replay(const Scenario& scenario, const std::string& databasePrefix, ReplayListener& transcript,
            const RunOptions& options)
         : host_(boost::make_shared<SimulatedHost>(scenario.host, databasePrefix, transcript)),
           transcript_(transcript),
@@ -42,13 +40,18 @@ public:
         sdk_ = std::make_unique<ExperimentationSDK>(host_);
         CompleteDownloads();
         if (options_.describe) DescribeAll();
+        Observe(std::string("[]"), std::nullopt);
     }
 
     void Run(std::size_t index, const Step& step) {
         transcript_.Step(index, step.name, step.summary, step.note);
+        // Nothing runs between two steps: the state after the last one is the state before this.
+        const std::string before = settled_;
+        const bool offered = step.kind == StepKind::kContext && !contextsPaused_;
         Execute(step);
         CompleteDownloads();
         if (options_.describe && ChangesExperiences(step.kind)) DescribeAll();
+        Observe(before, offered ? std::optional<std::string>(step.context) : std::nullopt);
     }
 
     // The SDK goes before the host pointer, as a host's own shutdown would have it.
@@ -84,11 +87,12 @@ private:
                                    ResultName(sdk_->ExpInvalidateInSession(step.smid)));
                 return;
             case StepKind::kIsValid:
-                transcript_.Result("IsExpValidInSession", BoolName(sdk_->IsExpValidInSession(step.smid)));
+                transcript_.Result("IsExpValidInSession", sdk_->IsExpValidInSession(step.smid));
                 return;
             case StepKind::kSetInvalidateExperience:
                 transcript_.Result("SetInvalidateExperience",
                                    ResultName(sdk_->SetInvalidateExperience(step.value)));
+                contextsPaused_ = step.value;
                 return;
             case StepKind::kSave:
                 transcript_.Result("SaveUserData", ResultName(sdk_->SaveUserData()));
@@ -97,6 +101,7 @@ private:
                 // The destructor makes no host call; everything printed comes from the new SDK.
                 sdk_.reset();
                 sdk_ = std::make_unique<ExperimentationSDK>(host_);
+                contextsPaused_ = false;
                 return;
             case StepKind::kDescribe:
                 transcript_.Describe(step.smid, sdk_->DescribeExperience(step.smid));
@@ -118,15 +123,35 @@ private:
 
     void DescribeAll() { transcript_.Describe("", sdk_->DescribeExperience("")); }
 
+    bool Watching() const { return options_.trace || options_.settle; }
+
+    // The step's trace and settled state. DescribeExperience is read-only, so watching changes
+    // nothing the library does.
+    void Observe(const std::string& before, const std::optional<std::string>& offeredContext) {
+        if (!Watching()) return;
+        const std::string after = sdk_->DescribeExperience("");
+        settled_ = after;
+        if (options_.trace) {
+            for (const TraceLine& line :
+                 TraceChanges(ReadMachines(before), ReadMachines(after), offeredContext))
+                transcript_.Trace(line);
+        }
+        if (options_.settle) transcript_.Settled(after);
+    }
+
     boost::shared_ptr<SimulatedHost> host_;
     std::unique_ptr<ExperimentationSDK> sdk_;
-    Transcript& transcript_;
+    ReplayListener& transcript_;
     const RunOptions& options_;
+    // What the library's SetContext does now: nothing while the user is said to log in or out.
+    bool contextsPaused_ = false;
+    // DescribeExperience("") after the last step, when watching.
+    std::string settled_;
 };
 
 }  // namespace
 
-void RunScenario(const Scenario& scenario, const std::string& databasePrefix, Transcript& transcript,
+void RunScenario(const Scenario& scenario, const std::string& databasePrefix, ReplayListener& transcript,
                  const RunOptions& options) {
     Replay replay(scenario, databasePrefix, transcript, options);
     replay.Start();

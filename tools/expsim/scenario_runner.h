@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "replay_listener.h"
 #include "scenario.h"
-#include "transcript.h"
 
 namespace expsim {
 
@@ -13,12 +13,16 @@ struct RunOptions {
     // After every step that can change an experience (and after the first construction), print
     // the library's description of every known experience.
     bool describe = false;
+    // After every step, the changes of the state machines (ReplayListener::Trace).
+    bool trace = false;
+    // After every step, the description of every known experience (ReplayListener::Settled).
+    bool settle = false;
 };
 
 // Constructs the SDK on a simulated host whose database prefix is databasePrefix, runs every
-// step in order and writes the whole transcript. The SDK is destroyed before this returns. An
+// step in order and tells listener everything. The SDK is destroyed before this returns. An
 // exception that leaves the library leaves this function too.
-void RunScenario(const Scenario& scenario, const std::string& databasePrefix, Transcript& transcript,
+void RunScenario(const Scenario& scenario, const std::string& databasePrefix, ReplayListener& listener,
                  const RunOptions& options);
 
 }  // namespace expsim

@@ -14,8 +14,9 @@ const char* OrEmpty(const char* text) {
 
 }  // namespace
 
-SimulatedHost::SimulatedHost(const HostSettings& settings, std::string databasePrefix, Transcript& transcript)
-    : settings_(settings), databasePrefix_(std::move(databasePrefix)), transcript_(transcript) {
+SimulatedHost::SimulatedHost(const HostSettings& settings, std::string databasePrefix,
+                             ReplayListener& listener)
+    : settings_(settings), databasePrefix_(std::move(databasePrefix)), listener_(listener) {
     guid = settings.guid;
     appId = settings.appId;
     clientDomain = settings.clientDomain;
@@ -31,7 +32,7 @@ SimulatedHost::SimulatedHost(const HostSettings& settings, std::string databaseP
 int SimulatedHost::SendExtensionCommand(const char* extensionId, const char* command, const char* payload) {
     const std::string name = OrEmpty(command);
     const std::string text = OrEmpty(payload);
-    transcript_.Command(OrEmpty(extensionId), name, text);
+    listener_.Command(OrEmpty(extensionId), name, text);
     if (name != "DownloadFile" || !settings_.completeDownloads) return 0;
     const nlohmann::json request = nlohmann::json::parse(text, nullptr, false);
     if (request.is_object() && request.contains("href") && request["href"].is_string()) {
@@ -42,25 +43,25 @@ int SimulatedHost::SendExtensionCommand(const char* extensionId, const char* com
 }
 
 std::string SimulatedHost::GetDatabaseDirectory() {
-    transcript_.Query("GetDatabaseDirectory", databasePrefix_);
+    listener_.Query("GetDatabaseDirectory", databasePrefix_);
     return databasePrefix_;
 }
 
 void SimulatedHost::PerformAction(const std::string& action, const std::string& text) {
-    transcript_.Action(action, text);
+    listener_.Action(action, text);
 }
 
 void SimulatedHost::Log(const std::string& line) {
-    transcript_.Log(line);
+    listener_.Log(line);
 }
 
 std::string SimulatedHost::GetAccessToken() {
-    transcript_.Query("GetAccessToken", settings_.accessToken);
+    listener_.Query("GetAccessToken", settings_.accessToken);
     return settings_.accessToken;
 }
 
 std::int32_t SimulatedHost::GetFeatureFlags() {
-    transcript_.Query("GetFeatureFlags", std::to_string(settings_.featureFlags));
+    listener_.Query("GetFeatureFlags", std::to_string(settings_.featureFlags));
     return settings_.featureFlags;
 }
 

@@ -1,5 +1,5 @@
 // The host side of a replay: it answers the library from the scenario's settings, writes every
-// call into the transcript, and remembers the downloads it is asked for.
+// call to the replay's listener, and remembers the downloads it is asked for.
 #ifndef EXPSIM_SIMULATED_HOST_H
 #define EXPSIM_SIMULATED_HOST_H
 
@@ -9,8 +9,8 @@
 
 #include <experimentation/ExperimentationSDK.h>
 
+#include "replay_listener.h"
 #include "scenario.h"
-#include "transcript.h"
 
 namespace expsim {
 
@@ -22,9 +22,9 @@ struct RequestedDownload {
 
 class SimulatedHost : public experimentation::AppInterface {
 public:
-    // databasePrefix is the database folder with its trailing separator. REQUIRES: transcript
+    // databasePrefix is the database folder with its trailing separator. REQUIRES: listener
     // outlives the host.
-    SimulatedHost(const HostSettings& settings, std::string databasePrefix, Transcript& transcript);
+    SimulatedHost(const HostSettings& settings, std::string databasePrefix, ReplayListener& listener);
 
     int SendExtensionCommand(const char* extensionId, const char* command, const char* payload) override;
     std::string GetDatabaseDirectory() override;
@@ -41,7 +41,7 @@ public:
 private:
     HostSettings settings_;
     std::string databasePrefix_;
-    Transcript& transcript_;
+    ReplayListener& listener_;
     std::vector<RequestedDownload> downloads_;
 };
 

@@ -59,6 +59,9 @@ void Transcript::Readable(Tone tone, const char* kind, const std::string& text) 
             case Tone::kDescribe:
                 style = fmt::fg(fmt::terminal_color::magenta);
                 break;
+            case Tone::kTrace:
+                style = fmt::fg(fmt::terminal_color::bright_magenta);
+                break;
             case Tone::kQuiet:
                 style = fmt::emphasis::faint;
                 break;
@@ -145,12 +148,13 @@ void Transcript::Notify(const std::string& operation, const std::string& argumen
     Readable(Tone::kNotify, "notify", operation + " " + argument + " -> " + result);
 }
 
-void Transcript::Result(const std::string& operation, const std::string& result) {
+void Transcript::Result(const std::string& operation, const nlohmann::json& result) {
     if (options_.json) {
         Emit(Record{{"step", step_}, {"type", "result"}, {"operation", operation}, {"result", result}});
         return;
     }
-    Readable(result == "Failure" ? Tone::kFailure : Tone::kResult, "result", operation + " -> " + result);
+    const std::string shown = result.is_string() ? result.get<std::string>() : result.dump();
+    Readable(shown == "Failure" ? Tone::kFailure : Tone::kResult, "result", operation + " -> " + shown);
 }
 
 void Transcript::Describe(const std::string& smid, const std::string& description) {
@@ -159,6 +163,22 @@ void Transcript::Describe(const std::string& smid, const std::string& descriptio
         return;
     }
     Readable(Tone::kDescribe, "describe", smid.empty() ? description : Quoted(smid) + " " + description);
+}
+
+void Transcript::Trace(const TraceLine& line) {
+    if (options_.json) {
+        Record record{{"step", step_}, {"type", "trace"}, {"smid", line.smid}, {"change", line.ChangeName()}};
+        if (line.change != MachineChange::kStarted) record["from"] = line.from;
+        if (line.change != MachineChange::kGone) record["to"] = line.to;
+        if (line.change == MachineChange::kTaken) {
+            record["context"] = line.context;
+            record["by"] = line.by;
+        }
+        record["trace"] = line.Text();
+        Emit(record);
+        return;
+    }
+    Readable(Tone::kTrace, "trace", line.Text());
 }
 
 }  // namespace expsim

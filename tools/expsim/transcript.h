@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "replay_listener.h"
+
 namespace expsim {
 
 struct TranscriptOptions {
@@ -21,7 +23,7 @@ struct TranscriptOptions {
 };
 
 // Writes each line as soon as it is told, so that the transcript follows the run.
-class Transcript {
+class Transcript : public ReplayListener {
 public:
     // REQUIRES: out outlives the transcript.
     Transcript(std::ostream& out, TranscriptOptions options) : out_(out), options_(options) {}
@@ -29,26 +31,33 @@ public:
     // The heading: the scenario replayed, its description, and where the database lives.
     void Begin(const std::string& scenario, const std::string& description,
                const std::string& databaseFolder);
-    // Starts step index (0 is the first construction of the SDK); later lines carry the number.
-    // name is the step's kind ("context"), summary the kind with its arguments.
+
     void Step(std::size_t index, const std::string& name, const std::string& summary,
-              const std::string& note);
-
-    // The host calls, as the library made them.
-    void Log(const std::string& line);
-    void Command(const std::string& extension, const std::string& command, const std::string& payload);
-    void Action(const std::string& action, const std::string& text);
-    void Query(const std::string& query, const std::string& answer);
-
-    // A call the simulated host made into the library by itself, with its result.
-    void Notify(const std::string& operation, const std::string& argument, const std::string& result);
-    // The result of the library operation that a step called.
-    void Result(const std::string& operation, const std::string& result);
-    // A description the library gave; smid is empty for the description of every experience.
-    void Describe(const std::string& smid, const std::string& description);
+              const std::string& note) override;
+    void Log(const std::string& line) override;
+    void Command(const std::string& extension, const std::string& command,
+                 const std::string& payload) override;
+    void Action(const std::string& action, const std::string& text) override;
+    void Query(const std::string& query, const std::string& answer) override;
+    void Notify(const std::string& operation, const std::string& argument,
+                const std::string& result) override;
+    void Result(const std::string& operation, const nlohmann::json& result) override;
+    void Describe(const std::string& smid, const std::string& description) override;
+    void Trace(const TraceLine& line) override;
 
 private:
-    enum class Tone { kPlain, kStep, kCommand, kAction, kNotify, kResult, kFailure, kDescribe, kQuiet };
+    enum class Tone {
+        kPlain,
+        kStep,
+        kCommand,
+        kAction,
+        kNotify,
+        kResult,
+        kFailure,
+        kDescribe,
+        kTrace,
+        kQuiet
+    };
 
     void Emit(const nlohmann::ordered_json& record);
     void Readable(Tone tone, const char* kind, const std::string& text);
