@@ -114,6 +114,12 @@ private:
                   std::string("holds a NUL character: ") + kRefused +
                       " (it logs: Response refused: \"SM_ID\" holds a NUL character)");
         }
+        // An empty SMID's machine could never complete, and it would take every context it ends
+        // on from the other experiences.
+        if (smid != nullptr && smid->get<std::string>().empty()) {
+            Error(root_.Key("SM_ID"), "sm-id",
+                  std::string("is empty: ") + kRefused + " (it logs: Response refused: \"SM_ID\" is empty)");
+        }
     }
 
     // Any number works, but only 0 and 1 say what they do.
