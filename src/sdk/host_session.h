@@ -35,9 +35,10 @@ public:
     // Whether an exception has left one of the host's operations since the last ForgetHostThrow:
     // an exception that reaches the SDK's boundary then is the host's own, and passes unchanged.
     bool HostThrew() const noexcept { return hostThrew_; }
-    // Set while the SDK logs that it refused a call from inside a host call: a host whose Log calls
-    // back in again is refused without another line, rather than without end.
-    bool refusingReentry = false;
+    // Whether the SDK is logging that it refused a call from inside a host call: a host whose Log
+    // calls back in again is then refused without another line, rather than without end.
+    bool LoggingRefusal() const noexcept { return loggingRefusal_; }
+    void SetLoggingRefusal(bool logging) noexcept { loggingRefusal_ = logging; }
     void ForgetHostThrow() noexcept { hostThrew_ = false; }
 
     DiagnosticsBook& Notes() noexcept { return notes_; }
@@ -49,6 +50,7 @@ private:
     boost::shared_ptr<AppInterface> host_;
     int callDepth_ = 0;
     bool hostThrew_ = false;
+    bool loggingRefusal_ = false;
     DiagnosticsBook notes_;
 };
 

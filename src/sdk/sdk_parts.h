@@ -33,15 +33,15 @@ Result RunOperation(const boost::shared_ptr<AppInterface>& host, const char* ope
     if (!host) return refused;
     HostSession& session = SessionOf(host);
     if (session.InHostCall()) {
-        if (!session.refusingReentry) {
-            session.refusingReentry = true;
+        if (!session.LoggingRefusal()) {
+            session.SetLoggingRefusal(true);
             try {
                 host->Log(texts::kLogReentryRefused + std::string(operation));
             } catch (...) {
-                session.refusingReentry = false;
+                session.SetLoggingRefusal(false);
                 throw;
             }
-            session.refusingReentry = false;
+            session.SetLoggingRefusal(false);
         }
         return refused;
     }
