@@ -3,16 +3,22 @@
 #   make test   install what is missing, build with ASan and UBSan, and run every test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps demo test build-asan build-release clean
+.PHONY: deps test-deps demo test build-asan build-release clean
 
 deps:
 	@scripts/install-deps.sh
+
+# What the tests of the bindings need beyond the build (bindings/): pytest, and Mono for C#.
+TEST_PACKAGES := python3-pytest mono-mcs mono-runtime
+
+test-deps:
+	@scripts/install-deps.sh $(TEST_PACKAGES)
 
 build-release: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
-build-asan: deps
+build-asan: test-deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 
