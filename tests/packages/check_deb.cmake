@@ -74,4 +74,4 @@ expect("the development package holds the shared library itself"
 set(root ${WORK_DIR}/root)
 run(${DPKG_DEB} -x ${runtime} ${root})
 run(${DPKG_DEB} -x ${development} ${root})
-build_and_run_consumer(consumer "" "" -DCMAKE_PREFIX_PATH=${root}/usr)
+build_and_run_consumer(consumer consumer "" "" -DCMAKE_PREFIX_PATH=${root}/usr)

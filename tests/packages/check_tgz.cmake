@@ -15,4 +15,4 @@ foreach(file include/experimentation/experimentation.h lib/libexperimentation.so
              lib/libexperimentation.so lib/cmake/experimentation/experimentationConfig.cmake)
   expect("the archive lacks ${file}" EXISTS ${root}/${file})
 endforeach()
-build_and_run_consumer(consumer "" "" -DCMAKE_PREFIX_PATH=${root})
+build_and_run_consumer(consumer consumer "" "" -DCMAKE_PREFIX_PATH=${root})

@@ -33,11 +33,11 @@ function(expect condition_text)
   endif()
 endfunction()
 
-# Configures CONSUMER_SOURCE_DIR in WORK_DIR/consumer with the further cache options given, builds
+# Configures CONSUMER_SOURCE_DIR in WORK_DIR/<folder> with the further cache options given, builds
 # it, copies runtime_file (when not "") beside the executable, as a Windows host ships its DLL, and
 # runs the executable through emulator (a list; "" for none).
-function(build_and_run_consumer executable runtime_file emulator)
-  set(build ${WORK_DIR}/consumer)
+function(build_and_run_consumer folder executable runtime_file emulator)
+  set(build ${WORK_DIR}/${folder})
   run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${build} -G ${GENERATOR} -DCMAKE_BUILD_TYPE=Release
       -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF ${ARGN})
   run(${CMAKE_COMMAND} --build ${build})
