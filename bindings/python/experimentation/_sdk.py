@@ -68,6 +68,8 @@ class Sdk:
     """
 
     def __init__(self, host):
+        if host is None:
+            raise TypeError("Sdk(host) needs a host, not None")
         self._lib = _library.library()
         self._host = host
         self._handle = None

@@ -151,6 +151,8 @@ def test_the_binding_refuses_what_cannot_cross():
     host.guid = "g\0"
     with pytest.raises(ValueError, match="guid"):
         experimentation.Sdk(host)
+    with pytest.raises(TypeError):
+        experimentation.Sdk(None)
 
 
 @pytest.mark.parametrize("status, expected", [
