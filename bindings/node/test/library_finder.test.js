@@ -39,7 +39,17 @@ test('the variable, then beside the package', {skip: process.platform !== 'linux
   assert.equal(beside.stdout.trim(), experimentation.libraryVersion());
 });
 
-test('a missing library names every place looked', {skip: process.platform !== 'linux'}, (t) => {
+function installedOnTheLoaderPath() {
+  try {
+    require('koffi').load('libexperimentation.so.0');
+    return true;
+  } catch (error) {
+    return false;
+  }
+}
+
+test('a missing library names every place looked',
+     {skip: process.platform !== 'linux' || installedOnTheLoaderPath()}, (t) => {
   const folder = copyPackage(t);
   const missing = versionFrom(folder, undefined);
   assert.notEqual(missing.status, 0);

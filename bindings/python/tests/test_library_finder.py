@@ -6,6 +6,8 @@ import shutil
 import subprocess
 import sys
 
+import pytest
+
 import experimentation
 
 PACKAGE = os.path.dirname(experimentation.__file__)
@@ -37,6 +39,18 @@ def test_the_variable_then_beside_the_package(tmp_path):
     assert found.stdout.strip() == experimentation.library_version()
 
 
+def installed_on_the_loader_path():
+    # In a process of its own: here the library may be loaded already, and
+    # the loader would answer with it by its name.
+    environment = dict(os.environ)
+    environment.pop("LD_LIBRARY_PATH", None)
+    probe = "import ctypes; ctypes.CDLL('libexperimentation.so.0')"
+    return subprocess.run([sys.executable, "-c", probe], env=environment,
+                          capture_output=True).returncode == 0
+
+
+@pytest.mark.skipif(installed_on_the_loader_path(),
+                    reason="the library is installed on the loader path")
 def test_a_missing_library_names_every_place_looked(tmp_path):
     shutil.copytree(PACKAGE, tmp_path / "experimentation",
                     ignore=shutil.ignore_patterns("__pycache__"))
