@@ -3,16 +3,22 @@
 #   make test   install what is missing, build with ASan and UBSan, and run every test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps demo test build-asan build-release clean
+.PHONY: deps test-deps demo test build-asan build-release clean
 
 deps:
 	@scripts/install-deps.sh
+
+# What the tests of the bindings need beyond the build (bindings/): pytest, and Mono for C#.
+TEST_PACKAGES := python3-pytest mono-mcs mono-runtime
+
+test-deps:
+	@scripts/install-deps.sh $(TEST_PACKAGES)
 
 build-release: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
-build-asan: deps
+build-asan: test-deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 
@@ -28,6 +34,7 @@ test: build-asan
 	$(MAKE) --no-print-directory fuzz-smoke
 	@if [ "$(WINDOWS_TEST)" != off ] && scripts/windows/can-cross-build.sh; then \
 	  $(MAKE) --no-print-directory windows-test; fi
+	$(MAKE) --no-print-directory package-test
 
 clean:
 	rm -rf build
@@ -37,7 +44,7 @@ clean:
 #                       the tests, and run every test under Wine
 # make test runs it too when the machine has or can install them; WINDOWS_TEST=off skips it there.
 WINDOWS_TEST ?= auto
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine64 lld llvm
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine64 lld llvm unzip
 WINDOWS_WINEPREFIX := build/windows/deps/wineprefix
 
 .PHONY: windows-deps windows-build windows-test
@@ -95,3 +102,39 @@ fuzz: build-fuzz
 
 fuzz-smoke: build-fuzz
 	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SMOKE_SECONDS) $(FUZZ_SMOKE_RUNS)
+
+# The packages a host installs (README, "Packages"), made by CPack from Release builds:
+#   make package        build/packages/: the Linux DEBs (runtime and -dev) and TGZ, and where the
+#                       Windows cross build can run (and WINDOWS_TEST is not off) the Windows ZIP
+#   make package-test   make them, then check each one the way a host uses it (tests/packages);
+#                       make test runs it
+PACKAGES_DIR := $(CURDIR)/build/packages
+PACKAGE_CHECKS_DIR := build/package-checks
+
+.PHONY: package windows-package package-test
+
+package: deps
+	rm -rf $(PACKAGES_DIR)
+	cmake --preset release
+	cmake --build --preset release --target experimentation -j $(JOBS)
+	cpack --config build/release/CPackConfig.cmake -B build/release/cpack \
+	  -D CPACK_OUTPUT_FILE_PREFIX=$(PACKAGES_DIR)
+	@if [ "$(WINDOWS_TEST)" != off ] && scripts/windows/can-cross-build.sh; then \
+	  $(MAKE) --no-print-directory windows-package; fi
+
+windows-package: windows-deps
+	cmake --preset windows
+	cmake --build --preset windows --target experimentation -j $(JOBS)
+	cpack --config build/windows/CPackConfig.cmake -B build/windows/cpack \
+	  -D CPACK_OUTPUT_FILE_PREFIX=$(PACKAGES_DIR)
+
+# The Windows package's check runs under Wine in the Windows build's prefix, stopped afterwards.
+package-test: package
+	cmake -S tests/packages -B $(PACKAGE_CHECKS_DIR) -G Ninja -DPACKAGES_DIR=$(PACKAGES_DIR) \
+	  -DWINDOWS_PACKAGE=$$(ls $(PACKAGES_DIR)/*-win64.zip >/dev/null 2>&1 && echo ON || echo OFF) \
+	  -DWINDOWS_DEPS_DIR=$(CURDIR)/build/windows/deps
+	@status=0; ctest --test-dir $(PACKAGE_CHECKS_DIR) --output-on-failure -j $(JOBS) || status=$$?; \
+	  scripts/report-skips.sh $(PACKAGE_CHECKS_DIR); \
+	  WINEPREFIX=$(CURDIR)/$(WINDOWS_WINEPREFIX) $$(command -v wineserver || echo /usr/lib/wine/wineserver) -k \
+	    2>/dev/null || true; \
+	  exit $$status

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ make pkg-config libsqlite3-dev libboost-dev rapidjson-dev googletest
           libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libfmt-dev nlohmann-json3-dev clang
-          libclang-rt-14-dev locales abigail-tools python3-jsonschema chromium "$@")
+          libclang-rt-14-dev locales abigail-tools python3-jsonschema chromium dpkg-dev "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -6,6 +6,12 @@ set -euo pipefail
 log="$1/Testing/Temporary/LastTest.log"
 [ -f "$log" ] || exit 0
 awk '
+  # A test that cannot run on this machine prints "Skipping <test>: <reason>" (bindings/).
+  /^Skipping [^ ]+: / {
+    name = $2; sub(/:$/, "", name)
+    printf "skipped: %s: %s\n", name, substr($0, length("Skipping " $2 " ") + 1)
+    next
+  }
   /: Skipped$/ { reading = 1; reason = ""; next }
   reading && /^\[  SKIPPED \] / {
     name = $4

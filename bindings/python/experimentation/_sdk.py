@@ -1,0 +1,295 @@
+"""The SDK object over the C interface."""
+
+import ctypes
+import enum
+
+from . import _library
+
+_OK = 0
+_FAILURE = 1
+_E_INVALID_ARGUMENT = -1
+_E_HOST = -2
+_E_NO_MEMORY = -3
+_E_BUSY = -4
+_E_INTERNAL = -5
+
+_NUL_TERMINATED = ctypes.c_size_t(-1).value
+
+
+class Error(enum.IntEnum):
+    """The result of every operation but is_valid_in_session and describe."""
+
+    SUCCESS = 0
+    FAILURE = 1
+
+
+def _to_bytes(text, what):
+    """A text argument as the bytes that cross: UTF-8, surrogate escapes
+    turned back into the bytes they stand for; bytes are taken as they are."""
+    if isinstance(text, (bytes, bytearray)):
+        return bytes(text)
+    if not isinstance(text, str):
+        raise TypeError(f"{what} must be a str, not {type(text).__name__}")
+    return text.encode("utf-8", "surrogateescape")
+
+
+def _to_terminated(text, what):
+    """A text that crosses NUL-terminated: None stays None (the library's
+    absent text), and a NUL inside it is refused rather than cut there."""
+    if text is None:
+        return None
+    data = _to_bytes(text, what)
+    if b"\0" in data:
+        raise ValueError(f"{what} holds a NUL character")
+    return data
+
+
+def _to_str(data):
+    return data.decode("utf-8", "surrogateescape")
+
+
+def _read(pointer, length):
+    return _to_str(ctypes.string_at(pointer, length)) if length else ""
+
+
+class Sdk:
+    """The experimentation SDK for one host, as the C++ class
+    ExperimentationSDK.
+
+    Creating it sends "InitExp" and, with FEATURE_PERSISTENCE, loads the
+    stored experiences before it returns. One call at a time; a call made
+    from inside one of this SDK's own host calls is refused with
+    Error.FAILURE (False for is_valid_in_session) and changes nothing, but
+    describe is allowed there. An exception raised by the host comes out of
+    the call unchanged; the library running out of memory is MemoryError,
+    and anything else the library reports a RuntimeError with its reason.
+    close() (or leaving the with block) saves nothing by itself: call
+    save_user_data() first, as a C++ host does.
+    """
+
+    def __init__(self, host):
+        if host is None:
+            raise TypeError("Sdk(host) needs a host, not None")
+        self._lib = _library.library()
+        self._host = host
+        self._handle = None
+        self._pending = None
+        self._released = False
+        # The library keeps these function pointers until it releases the
+        # host: they live as long as this object does.
+        self._callbacks = self._make_callbacks()
+        self._host_struct = _library.HostStruct(
+            ctypes.sizeof(_library.HostStruct), None, *self._callbacks)
+
+        texts = []
+        for name in _library.CONFIG_MEMBERS:
+            texts.append(_to_terminated(getattr(host, name, ""), name))
+        config = _library.ConfigStruct(ctypes.sizeof(_library.ConfigStruct),
+                                       *texts)
+        handle = ctypes.c_void_p()
+        result = self._call(self._lib.experimentation_sdk_create,
+                            ctypes.byref(self._host_struct),
+                            ctypes.byref(config), ctypes.byref(handle))
+        if result != _OK:
+            # The library has released the host already; only the reason is
+            # left to report.
+            self._raise(result, "experimentation_sdk_create failed")
+        self._handle = handle
+
+    # -- the host's callbacks ------------------------------------------------
+
+    def _guard(self, operation):
+        """Runs a host method for a callback: 0 when it returns, 1 when it
+        raises, with the exception held for the Sdk call to re-raise."""
+        def callback(*arguments):
+            try:
+                operation(*arguments)
+                return 0
+            except BaseException as exception:  # re-raised by _call
+                if self._pending is None:
+                    self._pending = exception
+                return 1
+        return callback
+
+    def _answer(self, out, text, what):
+        data = _to_bytes(text, what)
+        if self._lib.experimentation_text_set(out, data, len(data)) != _OK:
+            raise MemoryError(f"the library could not take {what}")
+
+    def _make_callbacks(self):
+        host = self._host
+
+        def send_extension_command(_, extension_id, command, payload):
+            host.send_extension_command(_to_str(extension_id),
+                                        _to_str(command), _to_str(payload))
+
+        def get_database_directory(_, out):
+            self._answer(out, host.get_database_directory(),
+                         "the database directory")
+
+        def perform_action(_, action, action_length, text, text_length):
+            host.perform_action(_read(action, action_length),
+                                _read(text, text_length))
+
+        def log(_, line, length):
+            host.log(_read(line, length))
+
+        def get_access_token(_, out):
+            self._answer(out, host.get_access_token(), "the access token")
+
+        def get_feature_flags(_, flags):
+            value = host.get_feature_flags()
+            if not isinstance(value, int):
+                raise TypeError("get_feature_flags must return an int, not "
+                                f"{type(value).__name__}")
+            if not -2**31 <= value < 2**31:
+                raise OverflowError(
+                    f"feature flags {value} do not fit in 32 bits")
+            flags[0] = value
+
+        def release(_):
+            self._released = True
+
+        return (
+            _library.SendExtensionCommand(self._guard(send_extension_command)),
+            _library.TextAnswer(self._guard(get_database_directory)),
+            _library.PerformAction(self._guard(perform_action)),
+            _library.Log(self._guard(log)),
+            _library.TextAnswer(self._guard(get_access_token)),
+            _library.FeatureFlags(self._guard(get_feature_flags)),
+            _library.Release(release),
+        )
+
+    # -- calls into the library ----------------------------------------------
+
+    def _call(self, function, *arguments):
+        """Calls the library and re-raises an exception that a host method
+        raised meanwhile, whatever the status: a call made from inside a
+        callback restores the outer call's pending exception."""
+        outer, self._pending = self._pending, None
+        try:
+            result = function(*arguments)
+            raised = self._pending
+        finally:
+            self._pending = outer
+        if raised is not None:
+            raise raised
+        return result
+
+    def _raise(self, result, reason):
+        if result == _E_NO_MEMORY:
+            raise MemoryError(reason)
+        raise RuntimeError(reason)
+
+    def _run(self, function, *arguments):
+        """An operation on the open SDK, its status as an Error."""
+        result = self._call(function, self._open(), *arguments)
+        if result == _OK:
+            return Error.SUCCESS
+        if result in (_FAILURE, _E_BUSY):
+            return Error.FAILURE
+        self._raise(result, self.last_error())
+        return Error.FAILURE  # not reached
+
+    def _open(self):
+        if self._handle is None:
+            raise ValueError("the SDK is closed")
+        return self._handle
+
+    def last_error(self):
+        """Why the last call did not succeed ("" after a success)."""
+        if self._handle is None:
+            return ""
+        return _to_str(self._lib.experimentation_sdk_last_error(self._handle))
+
+    def handle_response(self, text, from_store=False):
+        return self._run(self._lib.experimentation_sdk_handle_response,
+                         _to_terminated(text, "the response"),
+                         1 if from_store else 0)
+
+    def set_context(self, context):
+        data = _to_bytes(context, "the context")
+        return self._run(self._lib.experimentation_sdk_set_context, data,
+                         len(data))
+
+    def report_event(self, smid, event, text=""):
+        smid_data = _to_bytes(smid, "the SMID")
+        event_data = _to_bytes(event, "the event")
+        text_data = _to_bytes(text, "the text")
+        return self._run(self._lib.experimentation_sdk_report_event,
+                         smid_data, len(smid_data), event_data,
+                         len(event_data), text_data, len(text_data))
+
+    def is_valid_in_session(self, smid):
+        data = _to_bytes(smid, "the SMID")
+        valid = ctypes.c_int32(0)
+        result = self._run(self._lib.experimentation_sdk_is_valid_in_session,
+                           data, len(data), ctypes.byref(valid))
+        return result == Error.SUCCESS and valid.value != 0
+
+    def invalidate(self, smid):
+        data = _to_bytes(smid, "the SMID")
+        return self._run(self._lib.experimentation_sdk_invalidate, data,
+                         len(data))
+
+    def invalidate_in_session(self, smid):
+        data = _to_bytes(smid, "the SMID")
+        return self._run(self._lib.experimentation_sdk_invalidate_in_session,
+                         data, len(data))
+
+    def list_response(self, text):
+        return self._run(self._lib.experimentation_sdk_list_response,
+                         _to_terminated(text, "the list"))
+
+    def download_complete(self, text):
+        return self._run(self._lib.experimentation_sdk_download_complete,
+                         _to_terminated(text, "the notification"))
+
+    def save_user_data(self):
+        return self._run(self._lib.experimentation_sdk_save_user_data)
+
+    def set_invalidate_experience(self, value):
+        return self._run(
+            self._lib.experimentation_sdk_set_invalidate_experience,
+            1 if value else 0)
+
+    def describe(self, smid=""):
+        """Compact JSON describing the experience as the library sees it now;
+        "" describes every experience taken in during this run. Read-only,
+        and allowed from inside a host call."""
+        data = _to_bytes(smid, "the SMID")
+        json = ctypes.c_void_p()
+        length = ctypes.c_size_t(0)
+        result = self._lib.experimentation_sdk_describe(
+            self._open(), data, len(data), ctypes.byref(json),
+            ctypes.byref(length))
+        try:
+            if result != _OK:
+                self._raise(result, self.last_error())
+            return _read(json, length.value)
+        finally:
+            self._lib.experimentation_free(json)
+
+    def close(self):
+        """Destroys the SDK (no host call is made); later calls raise
+        ValueError. From inside a host call it takes effect when the call in
+        progress returns. Closing twice does nothing."""
+        if self._handle is not None:
+            handle, self._handle = self._handle, None
+            self._lib.experimentation_sdk_destroy(handle)
+
+    @property
+    def closed(self):
+        return self._handle is None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
+    def __del__(self):
+        # A forgotten close() still closes the database; never from inside
+        # a callback, since the object is alive while one runs.
+        if getattr(self, "_handle", None) is not None:
+            self.close()

@@ -1,0 +1,77 @@
+# The Debian packages: a runtime package with the .so.N alone and its library dependencies filled
+# in, a -dev package with the headers, the CMake package and the .so link that depends on exactly
+# that runtime; unpacked together with dpkg -x, they build and run a find_package consumer.
+# Usage: cmake -DPACKAGES_DIR=... -DVERSION=... -DCONSUMER_SOURCE_DIR=... -DGENERATOR=... -DDPKG_DEB=...
+#              -DWORK_DIR=... -P check_deb.cmake
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/package_check.cmake)
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+
+string(REGEX MATCH "^[0-9]+" major ${VERSION})
+set(runtime_name libexperimentation${major})
+package_file(runtime "${runtime_name}_${VERSION}-*.deb")
+package_file(development "libexperimentation-dev_${VERSION}-*.deb")
+
+function(field variable deb name)
+  run_output(value ${DPKG_DEB} --field ${deb} ${name})
+  string(STRIP "${value}" value)
+  set(${variable} "${value}" PARENT_SCOPE)
+endfunction()
+
+# The metadata, as dpkg-deb -I shows it.
+run_output(info ${DPKG_DEB} -I ${runtime})
+message(STATUS "${runtime}:\n${info}")
+field(package ${runtime} Package)
+field(runtime_version ${runtime} Version)
+field(section ${runtime} Section)
+field(depends ${runtime} Depends)
+expect("the runtime package is called ${package}" package STREQUAL runtime_name)
+expect("the runtime package's version ${runtime_version} is not ${VERSION}-<release>"
+       runtime_version MATCHES "^${VERSION}-[0-9]+$")
+expect("the runtime package's section is ${section}" section STREQUAL "libs")
+foreach(dependency libc6 libstdc\\+\\+6 libsqlite3-0)
+  expect("the runtime package does not depend on ${dependency}: ${depends}"
+         depends MATCHES "(^|, )${dependency} \\(>= [^)]+\\)")
+endforeach()
+run_output(shlibs ${DPKG_DEB} --info ${runtime} shlibs)
+expect("the runtime package's shlibs file is '${shlibs}'"
+       shlibs MATCHES "^libexperimentation ${major} ${runtime_name} \\(>= ${VERSION}(-[0-9]+)?\\)")
+
+run_output(info ${DPKG_DEB} -I ${development})
+message(STATUS "${development}:\n${info}")
+field(package ${development} Package)
+field(section ${development} Section)
+field(depends ${development} Depends)
+expect("the development package is called ${package}" package STREQUAL "libexperimentation-dev")
+expect("the development package's section is ${section}" section STREQUAL "libdevel")
+string(REPLACE "+" "\\+" runtime_version_pattern "${runtime_version}")
+expect("the development package does not depend on exactly ${runtime_name} ${runtime_version}: ${depends}"
+       depends MATCHES "(^|, )${runtime_name} \\(= ${runtime_version_pattern}\\)")
+expect("the development package does not depend on the Boost headers: ${depends}"
+       depends MATCHES "(^|, )libboost-dev( |,|$)")
+
+# What each holds.
+run_output(runtime_files ${DPKG_DEB} --contents ${runtime})
+run_output(development_files ${DPKG_DEB} --contents ${development})
+string(REGEX MATCHALL "\\./usr/[^ \n]*[^/ \n]( -> [^\n]+)?\n" runtime_entries "${runtime_files}")
+list(TRANSFORM runtime_entries STRIP)
+set(expected_runtime "./usr/lib/libexperimentation.so.${major} -> libexperimentation.so.${VERSION}"
+                     "./usr/lib/libexperimentation.so.${VERSION}")
+list(SORT runtime_entries)
+expect("the runtime package holds more or less than the shared library: ${runtime_entries}"
+       runtime_entries STREQUAL expected_runtime)
+foreach(entry "./usr/include/experimentation/experimentation.h" "./usr/include/experimentation/ExperimentationSDK.h"
+              "./usr/lib/cmake/experimentation/experimentationConfig.cmake"
+              "./usr/lib/libexperimentation.so -> libexperimentation.so.${major}")
+  string(FIND "${development_files}" "${entry}" at)
+  expect("the development package lacks ${entry}" NOT at EQUAL -1)
+endforeach()
+expect("the development package holds the shared library itself"
+       NOT development_files MATCHES "libexperimentation\\.so\\.${VERSION}")
+
+# Unpacked as a host's machine installs them, and used.
+set(root ${WORK_DIR}/root)
+run(${DPKG_DEB} -x ${runtime} ${root})
+run(${DPKG_DEB} -x ${development} ${root})
+build_and_run_consumer(consumer consumer "" "" -DCMAKE_PREFIX_PATH=${root}/usr)
