@@ -43,11 +43,9 @@ ContentCache::~ContentCache() {
 }
 
 void ContentCache::Send(const char* command, const std::string& reference, const std::string& smid) {
-    JsonObject payload;
-    payload[texts::kHrefKey] = JsonValue(reference);
-    payload[texts::kRefKey] = JsonValue(smid);
+    // {"href":…,"refKey":…}, in the keys' byte order, as the object would be written.
     std::string text;
-    WriteJson(JsonValue(payload), text, false);
+    ordwin::serialize::WriteStringMembers({{texts::kHrefKey, reference}, {texts::kRefKey, smid}}, text);
     Host->SendExtensionCommand(texts::kExtensionId, command, text.c_str());
 }
 
@@ -91,14 +89,33 @@ int ContentCache::RecordDownload(const char* notification) {
     return 0;
 }
 
+ContentCache::Resolution ContentCache::Resolve(const JsonValue& action) const {
+    const JsonObject* content = ContentOf(action);
+    if (content == nullptr) return Resolution();
+    const JsonValue* file = FindMember(*content, "file");
+    // Intake refuses a "file" that is not a string, so every stored action resolves.
+    if (file == nullptr || file->GetType() != ValueType::String) return Resolution();
+    auto local = LocalPaths.find(file->GetString());
+    if (local == LocalPaths.end()) return Resolution();
+    return Resolution{file, &local->second};
+}
+
 void ContentCache::ResolveContent(JsonValue& action) const {
     if (ContentOf(action) == nullptr) return;
     JsonObject& content = action.GetObject().find("content")->second.GetObject();
     auto file = content.find("file");
-    // Intake refuses a "file" that is not a string, so every stored action resolves.
     if (file == content.end() || file->second.GetType() != ValueType::String) return;
     auto local = LocalPaths.find(file->second.GetString());
     if (local != LocalPaths.end()) file->second.SetString(local->second);
+}
+
+void ContentCache::WriteResolved(const JsonValue& action, std::string& text) const {
+    const Resolution resolution = Resolve(action);
+    if (resolution.file == nullptr) {
+        WriteJson(action, text, false);
+    } else {
+        ordwin::serialize::WriteJsonReplacing(action, resolution.file, *resolution.localPath, text);
+    }
 }
 
 }  // namespace experimentation

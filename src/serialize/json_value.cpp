@@ -98,6 +98,16 @@ JsonValue::JsonValue(const JsonObject& object) : type_(Null) {
     type_ = Object;
 }
 
+JsonValue::JsonValue(JsonObject&& object) : type_(Null) {
+    payload_.object = new JsonObject(std::move(object));
+    type_ = Object;
+}
+
+JsonValue::JsonValue(JsonArray&& array) : type_(Null) {
+    payload_.array = new JsonArray(std::move(array));
+    type_ = Array;
+}
+
 JsonValue::JsonValue(const JsonValue& other) : type_(Null) {
     CopyFrom(other);
 }
@@ -231,6 +241,14 @@ void JsonValue::SetArray(const JsonArray& array) {
         replacement.GetArray() = array;
         return replacement;
     });
+}
+
+void JsonValue::SetObject(JsonObject&& object) {
+    ReplaceWith(*this, [&object] { return JsonValue(std::move(object)); });
+}
+
+void JsonValue::SetArray(JsonArray&& array) {
+    ReplaceWith(*this, [&array] { return JsonValue(std::move(array)); });
 }
 
 void JsonValue::Swap(JsonValue& other) noexcept {

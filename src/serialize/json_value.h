@@ -32,6 +32,10 @@ public:
     JsonValue(double number) noexcept;       // NOLINT(google-explicit-constructor): a Number
     JsonValue(bool flag) noexcept;           // NOLINT(google-explicit-constructor): a Boolean
     explicit JsonValue(const JsonObject& object);
+    // Takes the members (one allocation for the object's home, none for its content).
+    explicit JsonValue(JsonObject&& object);
+    // An Array that takes the elements.
+    explicit JsonValue(JsonArray&& array);
     JsonValue(const JsonValue& other);
     // Takes the content; other is left Null.
     JsonValue(JsonValue&& other) noexcept;
@@ -49,6 +53,9 @@ public:
     void SetString(std::string&& text) noexcept;
     void SetObject(const JsonObject& object);
     void SetArray(const JsonArray& array);
+    // Take the content; on an allocation failure the value is left Null and the content untouched.
+    void SetObject(JsonObject&& object);
+    void SetArray(JsonArray&& array);
     // Exchanges kind and content without copying or allocating.
     void Swap(JsonValue& other) noexcept;
 

@@ -115,23 +115,30 @@ bool WriteString(const std::string& text, Writer& writer) {
     return writer.String(text.data(), static_cast<SizeType>(text.size()));
 }
 
+// A string written in place of one value of the tree.
+struct Replacement {
+    const JsonValue* replaced = nullptr;
+    const std::string* text = nullptr;
+};
+
 // Drives writer through value and its subtree; false as soon as the writer refuses an event.
 template <typename Writer>
-bool WriteValue(const JsonValue& value, Writer& writer) {
+bool WriteValue(const JsonValue& value, Writer& writer, const Replacement& replacement) {
+    if (&value == replacement.replaced) return WriteString(*replacement.text, writer);
     switch (value.GetType()) {
         case Object: {
             if (!writer.StartObject()) return false;
             for (const auto& member : value.GetObject()) {
                 if (!writer.Key(member.first.data(), static_cast<SizeType>(member.first.size())))
                     return false;
-                if (!WriteValue(member.second, writer)) return false;
+                if (!WriteValue(member.second, writer, replacement)) return false;
             }
             return writer.EndObject();
         }
         case Array: {
             if (!writer.StartArray()) return false;
             for (const JsonValue& element : value.GetArray()) {
-                if (!WriteValue(element, writer)) return false;
+                if (!WriteValue(element, writer, replacement)) return false;
             }
             return writer.EndArray();
         }
@@ -147,23 +154,49 @@ bool WriteValue(const JsonValue& value, Writer& writer) {
     return false;
 }
 
+// With neither encoding validation nor a non-Unicode target, RapidJSON refuses no event that a
+// well-formed tree produces; a refusal is a broken invariant, not bad input.
+void RequireComplete(bool complete) {
+    if (!complete) FailRapidJsonAssertion("WriteValue(value, writer)");
+}
+
 }  // namespace
 
 void WriteJson(const JsonValue& value, std::string& text, bool pretty) {
     std::string built;
     StringOutput output(built);
-    bool complete = false;
     if (pretty) {
         IndentedWriter writer(output);
         writer.SetIndent(' ', kIndentWidth);
-        complete = WriteValue(value, writer);
+        RequireComplete(WriteValue(value, writer, Replacement()));
     } else {
         CompactWriter writer(output);
-        complete = WriteValue(value, writer);
+        RequireComplete(WriteValue(value, writer, Replacement()));
     }
-    // With neither encoding validation nor a non-Unicode target, RapidJSON refuses no event that
-    // a well-formed tree produces; a refusal is a broken invariant, not bad input.
-    if (!complete) FailRapidJsonAssertion("WriteValue(value, writer)");
+    output.Finish();
+    text.swap(built);
+}
+
+void WriteJsonReplacing(const JsonValue& value, const JsonValue* replaced, const std::string& replacement,
+                        std::string& text) {
+    std::string built;
+    StringOutput output(built);
+    CompactWriter writer(output);
+    RequireComplete(WriteValue(value, writer, Replacement{replaced, &replacement}));
+    output.Finish();
+    text.swap(built);
+}
+
+void WriteStringMembers(std::initializer_list<StringMember> members, std::string& text) {
+    std::string built;
+    StringOutput output(built);
+    CompactWriter writer(output);
+    bool complete = writer.StartObject();
+    for (const StringMember& member : members) {
+        complete = complete && writer.Key(member.key, static_cast<SizeType>(std::strlen(member.key))) &&
+                   WriteString(member.value, writer);
+    }
+    RequireComplete(complete && writer.EndObject());
     output.Finish();
     text.swap(built);
 }
