@@ -19,9 +19,11 @@ using ordwin::serialize::WriteJson;
 
 namespace {
 
+// The references point into the actions, which no host call can change while they are sent: a
+// call back into the SDK from inside one is refused.
 struct CollectedReferences {
-    std::vector<std::string> manifests;
-    std::vector<std::string> files;
+    std::vector<const std::string*> manifests;
+    std::vector<const std::string*> files;
 };
 
 // Every reference of the actions, collected before the first command, so that one that cannot be
@@ -29,7 +31,7 @@ struct CollectedReferences {
 bool Collect(const JsonObject& actions, CollectedReferences& references) {
     const std::string fault =
         WalkContentReferences(actions, [&references](ContentReference kind, const std::string& text) {
-            (kind == ContentReference::Manifest ? references.manifests : references.files).push_back(text);
+            (kind == ContentReference::Manifest ? references.manifests : references.files).push_back(&text);
         });
     return fault.empty();
 }
@@ -58,20 +60,20 @@ void ContentCache::CacheExperienceContent(const JsonObject& actions, const std::
     CollectedReferences references;
     if (!Host || !Collect(actions, references)) return;
     Host->Log(texts::kLogCaching + smid);
-    for (const auto& manifest : references.manifests)
-        Send(texts::kCacheCommand, manifest, smid);
-    for (const auto& file : references.files)
-        Send(texts::kDownloadCommand, file, smid);
+    for (const std::string* manifest : references.manifests)
+        Send(texts::kCacheCommand, *manifest, smid);
+    for (const std::string* file : references.files)
+        Send(texts::kDownloadCommand, *file, smid);
 }
 
 void ContentCache::DeleteExperienceContent(const JsonObject& actions, const std::string& smid) {
     CollectedReferences references;
     if (!Host || !Collect(actions, references)) return;
     Host->Log(texts::kLogDeleting + smid);
-    for (const auto& manifest : references.manifests)
-        Send(texts::kDeleteCommand, manifest, smid);
-    for (const auto& file : references.files)
-        Send(texts::kDeleteCommand, file, smid);
+    for (const std::string* manifest : references.manifests)
+        Send(texts::kDeleteCommand, *manifest, smid);
+    for (const std::string* file : references.files)
+        Send(texts::kDeleteCommand, *file, smid);
 }
 
 int ContentCache::RecordDownload(const char* notification) {

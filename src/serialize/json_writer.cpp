@@ -187,7 +187,47 @@ void WriteJsonReplacing(const JsonValue& value, const JsonValue* replaced, const
     text.swap(built);
 }
 
+namespace {
+
+// Whether the writer would write text as it is between its quotes: no quote, backslash or control
+// character to escape.
+bool WrittenAsItIs(const char* text, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        const unsigned char character = static_cast<unsigned char>(text[i]);
+        if (character < 0x20 || character == '"' || character == '\\') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void WriteStringMembers(std::initializer_list<StringMember> members, std::string& text) {
+    // The common case, plain texts, is put together at once; a text with something to escape goes
+    // through the writer, whose escapes are the contract.
+    std::size_t size = 2;
+    bool plain = true;
+    for (const StringMember& member : members) {
+        const std::size_t keySize = std::strlen(member.key);
+        plain = plain && WrittenAsItIs(member.key, keySize) &&
+                WrittenAsItIs(member.value.data(), member.value.size());
+        size += keySize + member.value.size() + 6;
+    }
+    if (plain) {
+        std::string built;
+        built.reserve(size);
+        built += '{';
+        for (const StringMember& member : members) {
+            if (built.size() > 1) built += ',';
+            built += '"';
+            built += member.key;
+            built += "\":\"";
+            built += member.value;
+            built += '"';
+        }
+        built += '}';
+        text.swap(built);
+        return;
+    }
     std::string built;
     StringOutput output(built);
     CompactWriter writer(output);
