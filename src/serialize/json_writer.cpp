@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -190,13 +191,30 @@ void WriteJsonReplacing(const JsonValue& value, const JsonValue* replaced, const
 namespace {
 
 // Whether the writer would write text as it is between its quotes: no quote, backslash or control
-// character to escape.
+// character to escape. Eight bytes at a time, as the reader scans its strings.
 bool WrittenAsItIs(const char* text, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (std::uint64_t block; size - i >= sizeof block; i += sizeof block) {
+        std::memcpy(&block, text + i, sizeof block);
+        const std::uint64_t quotes = block ^ (kOnes * '"');
+        const std::uint64_t backslashes = block ^ (kOnes * '\\');
+        const std::uint64_t stops = ((quotes - kOnes) & ~quotes) | ((backslashes - kOnes) & ~backslashes) |
+                                    ((block - kOnes * 0x20) & ~block);
+        if ((stops & kHighs) != 0) break;
+    }
+    for (; i < size; ++i) {
         const unsigned char character = static_cast<unsigned char>(text[i]);
         if (character < 0x20 || character == '"' || character == '\\') return false;
     }
     return true;
+}
+
+// Copies size bytes of text to out and returns the end of what it wrote.
+char* CopyBytes(char* out, const char* text, std::size_t size) {
+    std::memcpy(out, text, size);
+    return out + size;
 }
 
 }  // namespace
@@ -204,27 +222,26 @@ bool WrittenAsItIs(const char* text, std::size_t size) {
 void WriteStringMembers(std::initializer_list<StringMember> members, std::string& text) {
     // The common case, plain texts, is put together at once; a text with something to escape goes
     // through the writer, whose escapes are the contract.
-    std::size_t size = 2;
+    std::size_t size = 1;
     bool plain = true;
     for (const StringMember& member : members) {
         const std::size_t keySize = std::strlen(member.key);
         plain = plain && WrittenAsItIs(member.key, keySize) &&
                 WrittenAsItIs(member.value.data(), member.value.size());
-        size += keySize + member.value.size() + 6;
+        size += keySize + member.value.size() + 6;  // "key":"value" and a comma or the brace
     }
     if (plain) {
-        std::string built;
-        built.reserve(size);
-        built += '{';
+        std::string built(members.size() == 0 ? 2 : size, '\0');
+        char* out = CopyBytes(built.data(), "{", 1);
         for (const StringMember& member : members) {
-            if (built.size() > 1) built += ',';
-            built += '"';
-            built += member.key;
-            built += "\":\"";
-            built += member.value;
-            built += '"';
+            if (out != built.data() + 1) out = CopyBytes(out, ",", 1);
+            out = CopyBytes(out, "\"", 1);
+            out = CopyBytes(out, member.key, std::strlen(member.key));
+            out = CopyBytes(out, "\":\"", 3);
+            out = CopyBytes(out, member.value.data(), member.value.size());
+            out = CopyBytes(out, "\"", 1);
         }
-        built += '}';
+        CopyBytes(out, "}", 1);
         text.swap(built);
         return;
     }
