@@ -22,11 +22,12 @@ bool MemberBefore(const JsonObject::value_type& left, const JsonObject::value_ty
     return left.first < right.first;
 }
 
-// Up to this many members (every object of an ordinary definition) the order is found by an
-// insertion sort of pointers on the stack, and each member is then moved once, straight into the
-// content. On members already in order (text from a writer that sorts its keys, as the library's
-// own does) the sort is one comparison per member.
-constexpr std::size_t kLongestSortedByPointer = 32;
+// Up to this many members (every object of an ordinary definition, its "AG" and "EventActionMap"
+// of a few dozen actions among them) the order is found by an insertion sort of pointers on the
+// stack, and each member is then moved once, straight into the content. On members already in
+// order (text from a writer that sorts its keys, as the library's own does) the sort is one
+// comparison per member; at worst, in reverse order, it is about 2,000 comparisons.
+constexpr std::size_t kLongestSortedByPointer = 64;
 
 // Objects with more members than this take over the builder's buffer rather than a copy of exactly
 // their size: a huge object then needs its members' room once, not twice, while it is finished.
