@@ -118,14 +118,21 @@ bool WriteString(const std::string& text, Writer& writer) {
 
 // A string written in place of one value of the tree.
 struct Replacement {
-    const JsonValue* replaced = nullptr;
+    const JsonValue* replaced;
+    const std::string* text;
+    bool Replaces(const JsonValue& value) const { return &value == replaced; }
+};
+
+// No replacement: the plain writer pays nothing for the other's test.
+struct NoReplacement {
     const std::string* text = nullptr;
+    static constexpr bool Replaces(const JsonValue&) { return false; }
 };
 
 // Drives writer through value and its subtree; false as soon as the writer refuses an event.
-template <typename Writer>
-bool WriteValue(const JsonValue& value, Writer& writer, const Replacement& replacement) {
-    if (&value == replacement.replaced) return WriteString(*replacement.text, writer);
+template <typename Writer, typename Substitution>
+bool WriteValue(const JsonValue& value, Writer& writer, const Substitution& replacement) {
+    if (replacement.Replaces(value)) return WriteString(*replacement.text, writer);
     switch (value.GetType()) {
         case Object: {
             if (!writer.StartObject()) return false;
@@ -169,10 +176,10 @@ void WriteJson(const JsonValue& value, std::string& text, bool pretty) {
     if (pretty) {
         IndentedWriter writer(output);
         writer.SetIndent(' ', kIndentWidth);
-        RequireComplete(WriteValue(value, writer, Replacement()));
+        RequireComplete(WriteValue(value, writer, NoReplacement()));
     } else {
         CompactWriter writer(output);
-        RequireComplete(WriteValue(value, writer, Replacement()));
+        RequireComplete(WriteValue(value, writer, NoReplacement()));
     }
     output.Finish();
     text.swap(built);
