@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Prints the benchmark tables: each benchmark, its yardstick from the same run, the ratio and the
 goal, with a mark where a figure misses its goal; then the cost per item at each count of stored
-experiences. Reads Google Benchmark's JSON output (the median of the repetitions when there are
+experiences. Reads Google Benchmark's JSON output, from one file or more, (the median of the repetitions when there are
 several). Exits 1 when a goal is missed."""
 import json
 import sys
@@ -65,7 +65,17 @@ VALIDITY_BOUND_NS = 150.0
 NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
-def load(path):
+def load(paths):
+    runs = {}
+    context = {}
+    for path in paths:
+        more_context, more_runs = load_one(path)
+        context = context or more_context
+        runs.update(more_runs)
+    return context, runs
+
+
+def load_one(path):
     with open(path) as handle:
         report = json.load(handle)
     runs = {}
@@ -115,7 +125,7 @@ def counts_of(run):
 
 
 def main():
-    context, runs = load(sys.argv[1])
+    context, runs = load(sys.argv[1:])
     header = ("goal", "benchmark", "time", "yardstick", "time", "ratio", "goal", "")
     lines = []
     missed = 0
