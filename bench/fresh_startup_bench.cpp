@@ -21,21 +21,21 @@ namespace {
 constexpr std::size_t kFreshStartupRows = 10000;
 
 struct FreshStore {
+    FreshStore() {
+        const auto experiences = DistinctExperiences(kFreshStartupRows, kMediumDefinition, Contexts::kOneOwn);
+        for (const StoredExperience& experience : experiences)
+            textBytes += static_cast<double>(experience.content.size());
+        StoreExperiences(folder.DatabaseFile(), experiences);
+        Connection(folder.DatabaseFile()).Run(kCreateIndex);
+    }
     ScratchFolder folder;
     double textBytes = 0;
 };
 
+// Written on first use, removed at exit.
 const FreshStore& Store() {
-    static const FreshStore* store = [] {
-        auto* made = new FreshStore();
-        const auto experiences = DistinctExperiences(kFreshStartupRows, kMediumDefinition, Contexts::kOneOwn);
-        for (const StoredExperience& experience : experiences)
-            made->textBytes += static_cast<double>(experience.content.size());
-        StoreExperiences(made->folder.DatabaseFile(), experiences);
-        Connection(made->folder.DatabaseFile()).Run(kCreateIndex);
-        return made;
-    }();
-    return *store;
+    static const FreshStore store;
+    return store;
 }
 
 struct ProbeResult {
