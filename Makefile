@@ -64,21 +64,25 @@ windows-test: windows-build
 	  exit $$status
 
 # The benchmarks against their yardsticks (README, "Performance"):
-#   make bench   build them in Release in build/bench, run them and print the table of ratios; the
-#                table marks every missed goal, and the target then fails
+#   make bench   build them in Release in build/bench, run them and print the tables of ratios and
+#                of costs by stored experiences; a missed goal is marked, and the target then fails
 BENCH_DIR := build/bench
 BENCH_FLAGS ?= --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
                --benchmark_report_aggregates_only=true
 
 .PHONY: bench
 
+# The scaling benchmarks keep SDK objects of up to 100,000 experiences for the whole process: they
+# run in a process of their own, so that the other benchmarks meet a heap of ordinary size.
 bench: deps
 	cmake --preset release -B $(BENCH_DIR) -DEXPERIMENTATION_BUILD_BENCH=ON \
 	  -DEXPERIMENTATION_BUILD_TESTS=OFF -DEXPERIMENTATION_BUILD_TOOLS=OFF
 	cmake --build $(BENCH_DIR) --target experimentation_bench -j $(JOBS)
-	$(BENCH_DIR)/bench/experimentation_bench $(BENCH_FLAGS) --benchmark_out=$(BENCH_DIR)/results.json \
-	  --benchmark_out_format=json > $(BENCH_DIR)/console.txt
-	python3 bench/print_table.py $(BENCH_DIR)/results.json
+	$(BENCH_DIR)/bench/experimentation_bench $(BENCH_FLAGS) --benchmark_filter=-^BM_Scaled_ \
+	  --benchmark_out=$(BENCH_DIR)/results.json --benchmark_out_format=json > $(BENCH_DIR)/console.txt
+	$(BENCH_DIR)/bench/experimentation_bench $(BENCH_FLAGS) --benchmark_filter=^BM_Scaled_ \
+	  --benchmark_out=$(BENCH_DIR)/scaling.json --benchmark_out_format=json > $(BENCH_DIR)/scaling.txt
+	python3 bench/print_table.py $(BENCH_DIR)/results.json $(BENCH_DIR)/scaling.json
 
 # The libFuzzer targets of fuzz/ (README, "Reliability"), built with clang in build/fuzz:
 #   make fuzz         run each target FUZZ_SECONDS (60) from its seeds; a crash, a leak or a

@@ -35,9 +35,9 @@ std::vector<StoredExperience> DistinctExperiences(std::size_t count, std::size_t
     return experiences;
 }
 
-benchmark::internal::Benchmark* RegisterWallClock(const char* name, void (*function)(benchmark::State&)) {
-    benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark(name, function);
-    registered->UseRealTime();
+namespace {
+
+benchmark::internal::Benchmark* ForAtLeastASecond(benchmark::internal::Benchmark* registered) {
     if (const char* fixed = std::getenv("EXPERIMENTATION_BENCH_ITERATIONS")) {
         registered->Iterations(std::strtoll(fixed, nullptr, 10));
     } else {
@@ -45,6 +45,16 @@ benchmark::internal::Benchmark* RegisterWallClock(const char* name, void (*funct
         registered->MinTime(1.0);
     }
     return registered;
+}
+
+}  // namespace
+
+benchmark::internal::Benchmark* RegisterWallClock(const char* name, void (*function)(benchmark::State&)) {
+    return ForAtLeastASecond(benchmark::RegisterBenchmark(name, function)->UseRealTime());
+}
+
+benchmark::internal::Benchmark* RegisterManualTime(const char* name, void (*function)(benchmark::State&)) {
+    return ForAtLeastASecond(benchmark::RegisterBenchmark(name, function)->UseManualTime());
 }
 
 }  // namespace bench

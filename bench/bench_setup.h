@@ -28,9 +28,12 @@ std::string OwnContext(std::size_t index);
 std::string OpeningContext(std::size_t index);
 
 // Registers a benchmark measured in wall-clock time, for at least a second per repetition: the
-// durable changes wait for the disk, which CPU time would not count. When EXPERIMENTATION_BENCH_ITERATIONS is set, the benchmark runs once
-// with exactly that many iterations, so that a system-call trace can be divided by it.
+// durable changes wait for the disk, which CPU time would not count. When EXPERIMENTATION_BENCH_ITERATIONS is
+// set, the benchmark runs once with exactly that many iterations, so that a system-call trace can be divided
+// by it.
 benchmark::internal::Benchmark* RegisterWallClock(const char* name, void (*function)(benchmark::State&));
+// The same for a benchmark that times its own changes (State::SetIterationTime).
+benchmark::internal::Benchmark* RegisterManualTime(const char* name, void (*function)(benchmark::State&));
 
 }  // namespace bench
 }  // namespace experimentation

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Prints the benchmark table: each benchmark, its yardstick from the same run, the ratio and the
-goal, with a mark where a ratio misses its goal. Reads Google Benchmark's JSON output (the median
-of the repetitions when there are several). Exits 1 when a goal is missed."""
+"""Prints the benchmark tables: each benchmark, its yardstick from the same run, the ratio and the
+goal, with a mark where a figure misses its goal; then the cost per item at each count of stored
+experiences. Reads Google Benchmark's JSON output, from one file or more, (the median of the repetitions when there are
+several). Exits 1 when a goal is missed."""
 import json
 import sys
 
@@ -19,12 +20,6 @@ ROWS = [
     ("2", "BM_WriteJson_Action", "BM_WriterFloor_Action", 1.25),
     ("2", "BM_WriteJson_Definition", "BM_WriterFloor_Definition", 1.25),
     ("3", "BM_HandleExpResponse_New", "BM_ReadJson/20KB", 2.0),
-    ("4", "BM_DurableNewExperience/real_time", "BM_DurableInsertFloor/real_time", 1.2),
-    ("4", "BM_DurableCompletion/real_time", "BM_DurableSessionCountFloor/real_time", 1.2),
-    ("4", "BM_DurableInvalidate/real_time", "BM_DurableInvalidateFloor/real_time", 1.2),
-    ("", "BM_DurableNewExperience/real_time", "BM_DurableInsertPreparedOnce/real_time", None),
-    ("", "BM_DurableCompletion/real_time", "BM_DurableSessionCountPreparedOnce/real_time", None),
-    ("", "BM_DurableInvalidate/real_time", "BM_DurableInvalidatePreparedOnce/real_time", None),
     ("5", "BM_Startup/real_time", "BM_StartupFloor/real_time", 3.0),
     ("6", "SetContext/100", "SetContext/10", None),
     ("6", "SetContext/1000", "SetContext/10", 2.0),
@@ -33,10 +28,54 @@ ROWS = [
     ("7", "memory per 20KB experience", "text per experience", 5.0),
 ]
 
+# Durable changes against the bare statement, alternated in one loop: the ratio of their totals
+# within each repetition (the counter "ratio"), not of two medians.
+PAIRED = [
+    ("4", "BM_Paired_NewExperience", "bare insertion, same statements", 1.2),
+    ("4", "BM_Paired_Completion", "bare UPDATE ExpSessionCount", 1.2),
+    ("4", "BM_Paired_Invalidate", "bare UPDATE ExpInvalidated", 1.2),
+    ("", "BM_Paired_KnownText", "bare UPDATE Content", None),
+]
+
+# The cost per item at each count of stored experiences (counters n10 ... n100000): the largest
+# count's against the smallest's.
+SCALED = [
+    ("8", "BM_Scaled_Startup", "start-up, per row", 1.3),
+    ("8", "BM_Scaled_Completion", "durable completion", 1.3),
+    ("8", "BM_Scaled_KnownText", "known experience's new text", 1.3),
+    ("8", "BM_Scaled_Invalidate", "ExpInvalidate", 1.3),
+    ("8", "BM_Scaled_ListResponse", "SMIDListResponse, per withdrawn", 1.3),
+    ("8", "BM_Scaled_IsValid", "IsExpValidInSession", 1.3),
+    ("8", "BM_Scaled_SetContextNone", "SetContext, none advancing, per machine", 1.3),
+    ("8", "BM_Scaled_SetContextOne", "SetContext, one advancing, per machine", 1.3),
+    ("8", "BM_Scaled_SetContextEvery", "SetContext, every one advancing, per machine", 1.3),
+    ("", "BM_Scaled_IsValidEveryExperience", "IsExpValidInSession, every experience in turn", None),
+    ("", "BM_Scaled_IndexCreation", "lookup index of an earlier store, per row", None),
+]
+
+# Figures held to a bound of their own: (goal number, benchmark, counter, text, bound, unit).
+BOUNDED = [
+    ("10", "BM_FreshStartup", "ratio", "first start-up of 10,000 in a fresh process / nlohmann step loop", 0.6, "x"),
+    ("", "BM_FreshStartup", "processor_ratio", "the same in processor time", None, "x"),
+    ("11", "BM_FreshStartup", "peak_growth_per_text", "start-up peak resident growth / stored text", 3.5, "x"),
+]
+# IsExpValidInSession at every count (goal 9).
+VALIDITY_BOUND_NS = 150.0
+
 NS_PER_UNIT = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
-def load(path):
+def load(paths):
+    runs = {}
+    context = {}
+    for path in paths:
+        more_context, more_runs = load_one(path)
+        context = context or more_context
+        runs.update(more_runs)
+    return context, runs
+
+
+def load_one(path):
     with open(path) as handle:
         report = json.load(handle)
     runs = {}
@@ -45,10 +84,22 @@ def load(path):
         if run.get("run_type") == "aggregate" and aggregate != "median":
             continue
         name = run["run_name"] if aggregate else run["name"]
-        # "/min_time:1.000" is part of a name only when a benchmark sets its own.
-        name = "/".join(part for part in name.split("/") if not part.startswith("min_time:"))
+        # "/min_time:1.000", "/iterations:1" and "/manual_time" are part of a name only when a
+        # benchmark sets them itself.
+        name = "/".join(part for part in name.split("/")
+                        if not part.startswith(("min_time:", "iterations:")) and part != "manual_time")
         runs[name] = run
     return report.get("context", {}), runs
+
+
+def duration(ns):
+    if ns >= 1e6:
+        return "%.2f ms" % (ns / 1e6)
+    if ns >= 1e3:
+        return "%.1f us" % (ns / 1e3)
+    if ns >= 100:
+        return "%.0f ns" % ns
+    return "%.2f ns" % ns
 
 
 def figure(runs, name):
@@ -60,43 +111,107 @@ def figure(runs, name):
         ns = run["real_time"] * NS_PER_UNIT[run["time_unit"]] / (2 * int(machines))
         return ns, "%.2f ns/machine" % ns
     if name in ("memory per 20KB experience", "text per experience"):
-        run = runs["BM_MemoryPerExperience/iterations:1"]
+        run = runs["BM_MemoryPerExperience/iterations:1"] if "BM_MemoryPerExperience/iterations:1" in runs \
+            else runs["BM_MemoryPerExperience"]
         key = "resident_per_experience" if name.startswith("memory") else "text_per_experience"
         return run[key], "%.0f B" % run[key]
     run = runs[name]
     ns = run["real_time"] * NS_PER_UNIT[run["time_unit"]]
-    if ns >= 1e6:
-        return ns, "%.2f ms" % (ns / 1e6)
-    if ns >= 1e3:
-        return ns, "%.1f us" % (ns / 1e3)
-    return ns, "%.0f ns" % ns
+    return ns, duration(ns)
+
+
+def counts_of(run):
+    return sorted(int(key[1:]) for key in run if key[:1] == "n" and key[1:].isdigit())
 
 
 def main():
-    context, runs = load(sys.argv[1])
+    context, runs = load(sys.argv[1:])
     header = ("goal", "benchmark", "time", "yardstick", "time", "ratio", "goal", "")
     lines = []
     missed = 0
+
+    def add(goal_number, name, value_text, yardstick, base_text, ratio, goal, unit="x"):
+        nonlocal missed
+        mark = ""
+        if goal is not None and ratio > goal:
+            mark = "MISSED"
+            missed += 1
+        ratio_text = ("%.2fx" % ratio) if unit == "x" else duration(ratio)
+        goal_text = "-" if goal is None else ("<= %.2fx" % goal if unit == "x" else "<= %s" % duration(goal))
+        lines.append((goal_number, name, value_text, yardstick, base_text, ratio_text, goal_text, mark))
+
+    def not_run(goal_number, name, yardstick, missing):
+        nonlocal missed
+        lines.append((goal_number, name, "-", yardstick, "-", "-", "-", "not run: %s" % missing))
+        if goal_number:
+            missed += 1
+
     for goal_number, name, yardstick, goal in ROWS:
         try:
             value, value_text = figure(runs, name)
             base, base_text = figure(runs, yardstick)
         except KeyError as missing:
-            lines.append((goal_number, name, "-", yardstick, "-", "-", "-", "not run: %s" % missing))
+            not_run(goal_number, name.replace("BM_", ""), yardstick.replace("BM_", ""), missing)
             continue
-        ratio = value / base if base else float("inf")
-        mark = ""
-        if goal is not None and ratio > goal:
-            mark = "MISSED"
-            missed += 1
-        lines.append((goal_number, name.replace("BM_", "").replace("/real_time", ""), value_text,
-                      yardstick.replace("BM_", "").replace("/real_time", ""), base_text,
-                      "%.2fx" % ratio, "<= %.2fx" % goal if goal is not None else "-", mark))
+        add(goal_number, name.replace("BM_", "").replace("/real_time", ""), value_text,
+            yardstick.replace("BM_", "").replace("/real_time", ""), base_text, value / base if base else float("inf"),
+            goal)
+
+    for goal_number, name, yardstick, goal in PAIRED:
+        run = runs.get(name)
+        if run is None:
+            not_run(goal_number, name.replace("BM_", ""), yardstick, name)
+            continue
+        add(goal_number, name.replace("BM_", ""), duration(run["library_ns"]), yardstick, duration(run["bare_ns"]),
+            run["ratio"], goal)
+
+    scaling = []
+    for goal_number, name, what, goal in SCALED:
+        run = runs.get(name)
+        counts = counts_of(run) if run else []
+        if len(counts) < 2:
+            not_run(goal_number, name.replace("BM_", ""), "the smallest count", name)
+            continue
+        smallest, largest = counts[0], counts[-1]
+        small, large = run["n%d" % smallest], run["n%d" % largest]
+        add(goal_number, "%s/%d" % (name.replace("BM_", ""), largest), duration(large),
+            "%s/%d" % (name.replace("BM_", ""), smallest), duration(small), large / small if small else float("inf"),
+            goal)
+        scaling.append((what, [(count, run["n%d" % count]) for count in counts], large / small if small else 0))
+        if name == "BM_Scaled_IsValid":
+            for count in counts:
+                add("9", "Scaled_IsValid/%d" % count, duration(run["n%d" % count]), "-", "-",
+                    run["n%d" % count], VALIDITY_BOUND_NS, unit="ns")
+
+    for goal_number, name, counter, text, bound, unit in BOUNDED:
+        run = runs.get(name)
+        if run is None or counter not in run:
+            not_run(goal_number, text, "-", name)
+            continue
+        library = duration(run["library_ns"]) if counter.endswith("ratio") else "-"
+        host = duration(run["host_ns"]) if counter.endswith("ratio") else "-"
+        add(goal_number, text, library, "-" if host == "-" else "nlohmann step loop", host, run[counter], bound)
+
     widths = [max(len(str(row[i])) for row in [header] + lines) for i in range(len(header))]
     print("%s, %s CPUs, load %s" % (context.get("host_name", "?"), context.get("num_cpus", "?"),
                                       context.get("load_avg", "?")))
     for row in [header, tuple("-" * w for w in widths)] + lines:
         print("  ".join(str(cell).ljust(width) for cell, width in zip(row, widths)).rstrip())
+
+    if scaling:
+        all_counts = sorted({count for _, figures, _ in scaling for count, _ in figures})
+        print()
+        print("cost per item by stored experiences")
+        scale_header = ["operation"] + ["%d" % count for count in all_counts] + ["largest/smallest"]
+        scale_lines = []
+        for what, figures, ratio in scaling:
+            by_count = dict(figures)
+            scale_lines.append([what] + [duration(by_count[count]) if count in by_count else "-"
+                                         for count in all_counts] + ["%.2fx" % ratio])
+        scale_widths = [max(len(row[i]) for row in [scale_header] + scale_lines) for i in range(len(scale_header))]
+        for row in [scale_header, ["-" * w for w in scale_widths]] + scale_lines:
+            print("  ".join(cell.ljust(width) for cell, width in zip(row, scale_widths)).rstrip())
+
     print("every goal met" if missed == 0 else "%d goal(s) MISSED" % missed)
     return 1 if missed else 0
 

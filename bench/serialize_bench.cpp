@@ -1,5 +1,4 @@
 // ReadJson and WriteJson, called the way the library calls them.
-#include <sstream>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -14,15 +13,13 @@ namespace {
 
 using ordwin::serialize::JsonValue;
 
-// As HandleExpResponse reads a response: the text copied into a string stream, then parsed.
+// As HandleExpResponse reads a response: in place, from the caller's text; the tree torn down
+// afterwards.
 void BM_ReadJson(benchmark::State& state, std::size_t size) {
     const std::string text = DefinitionText("bench", size);
     for (auto _ : state) {
-        std::istringstream stream{std::string(text.c_str())};
         JsonValue value;
-        ordwin::serialize::ReadError error;
-        benchmark::DoNotOptimize(ordwin::serialize::ReadJson(
-            value, stream, error, ordwin::serialize::kDepthLimit, ordwin::serialize::kNoListLimit));
+        benchmark::DoNotOptimize(ordwin::serialize::ReadJsonText(text.c_str(), value));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }

@@ -15,6 +15,8 @@ namespace bench {
 constexpr char kCreateTable[] =
     "CREATE TABLE IF NOT EXISTS datastore (SMID TEXT,Content TEXT,ExpSessionCount INTEGER,ExpInvalidated "
     "INTEGER)";
+// The store's lookup index, created exactly as the library creates it.
+constexpr char kCreateIndex[] = "CREATE INDEX IF NOT EXISTS datastore_SMID ON datastore (SMID)";
 constexpr char kInsertRow[] =
     "INSERT INTO datastore (SMID,Content,ExpSessionCount,ExpInvalidated) VALUES (?1,?2,?3,?4)";
 

@@ -130,7 +130,8 @@ private:
     int UpdateExpSessionCount(const std::string& smid);
     int UpdateStoredField(const std::string& smid, const std::string& fieldName, const std::string& typeName,
                           const ordwin::serialize::JsonValue& data);
-    int DeliverAction(const std::string& smid, ordwin::serialize::JsonValue& action, const std::string& text);
+    int DeliverAction(const std::string& smid, const ordwin::serialize::JsonValue& action,
+                      const std::string& text);
 
     // The layout of these seven members is part of the binary contract with hosts compiled against
     // this header: nothing is added, removed or moved without a new SOVERSION.

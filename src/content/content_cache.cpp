@@ -19,9 +19,11 @@ using ordwin::serialize::WriteJson;
 
 namespace {
 
+// The references point into the actions, which no host call can change while they are sent: a
+// call back into the SDK from inside one is refused.
 struct CollectedReferences {
-    std::vector<std::string> manifests;
-    std::vector<std::string> files;
+    std::vector<const std::string*> manifests;
+    std::vector<const std::string*> files;
 };
 
 // Every reference of the actions, collected before the first command, so that one that cannot be
@@ -29,7 +31,7 @@ struct CollectedReferences {
 bool Collect(const JsonObject& actions, CollectedReferences& references) {
     const std::string fault =
         WalkContentReferences(actions, [&references](ContentReference kind, const std::string& text) {
-            (kind == ContentReference::Manifest ? references.manifests : references.files).push_back(text);
+            (kind == ContentReference::Manifest ? references.manifests : references.files).push_back(&text);
         });
     return fault.empty();
 }
@@ -43,11 +45,9 @@ ContentCache::~ContentCache() {
 }
 
 void ContentCache::Send(const char* command, const std::string& reference, const std::string& smid) {
-    JsonObject payload;
-    payload[texts::kHrefKey] = JsonValue(reference);
-    payload[texts::kRefKey] = JsonValue(smid);
+    // {"href":…,"refKey":…}, in the keys' byte order, as the object would be written.
     std::string text;
-    WriteJson(JsonValue(payload), text, false);
+    ordwin::serialize::WriteStringMembers({{texts::kHrefKey, reference}, {texts::kRefKey, smid}}, text);
     Host->SendExtensionCommand(texts::kExtensionId, command, text.c_str());
 }
 
@@ -60,20 +60,20 @@ void ContentCache::CacheExperienceContent(const JsonObject& actions, const std::
     CollectedReferences references;
     if (!Host || !Collect(actions, references)) return;
     Host->Log(texts::kLogCaching + smid);
-    for (const auto& manifest : references.manifests)
-        Send(texts::kCacheCommand, manifest, smid);
-    for (const auto& file : references.files)
-        Send(texts::kDownloadCommand, file, smid);
+    for (const std::string* manifest : references.manifests)
+        Send(texts::kCacheCommand, *manifest, smid);
+    for (const std::string* file : references.files)
+        Send(texts::kDownloadCommand, *file, smid);
 }
 
 void ContentCache::DeleteExperienceContent(const JsonObject& actions, const std::string& smid) {
     CollectedReferences references;
     if (!Host || !Collect(actions, references)) return;
     Host->Log(texts::kLogDeleting + smid);
-    for (const auto& manifest : references.manifests)
-        Send(texts::kDeleteCommand, manifest, smid);
-    for (const auto& file : references.files)
-        Send(texts::kDeleteCommand, file, smid);
+    for (const std::string* manifest : references.manifests)
+        Send(texts::kDeleteCommand, *manifest, smid);
+    for (const std::string* file : references.files)
+        Send(texts::kDeleteCommand, *file, smid);
 }
 
 int ContentCache::RecordDownload(const char* notification) {
@@ -91,14 +91,33 @@ int ContentCache::RecordDownload(const char* notification) {
     return 0;
 }
 
+ContentCache::Resolution ContentCache::Resolve(const JsonValue& action) const {
+    const JsonObject* content = ContentOf(action);
+    if (content == nullptr) return Resolution();
+    const JsonValue* file = FindMember(*content, "file");
+    // Intake refuses a "file" that is not a string, so every stored action resolves.
+    if (file == nullptr || file->GetType() != ValueType::String) return Resolution();
+    auto local = LocalPaths.find(file->GetString());
+    if (local == LocalPaths.end()) return Resolution();
+    return Resolution{file, &local->second};
+}
+
 void ContentCache::ResolveContent(JsonValue& action) const {
     if (ContentOf(action) == nullptr) return;
     JsonObject& content = action.GetObject().find("content")->second.GetObject();
     auto file = content.find("file");
-    // Intake refuses a "file" that is not a string, so every stored action resolves.
     if (file == content.end() || file->second.GetType() != ValueType::String) return;
     auto local = LocalPaths.find(file->second.GetString());
     if (local != LocalPaths.end()) file->second.SetString(local->second);
+}
+
+void ContentCache::WriteResolved(const JsonValue& action, std::string& text) const {
+    const Resolution resolution = Resolve(action);
+    if (resolution.file == nullptr) {
+        WriteJson(action, text, false);
+    } else {
+        ordwin::serialize::WriteJsonReplacing(action, resolution.file, *resolution.localPath, text);
+    }
 }
 
 }  // namespace experimentation

@@ -35,8 +35,18 @@ public:
     int RecordDownload(const char* notification);
     // Replaces the action's content "file" by its local path when that download was recorded.
     void ResolveContent(ordwin::serialize::JsonValue& action) const;
+    // The action's compact JSON text as ResolveContent would leave it, the action itself unchanged:
+    // a stored action is delivered without a copy of it.
+    void WriteResolved(const ordwin::serialize::JsonValue& action, std::string& text) const;
 
 private:
+    // The action's content "file" whose download was recorded, and where it went; file nullptr
+    // when ResolveContent would change nothing.
+    struct Resolution {
+        const ordwin::serialize::JsonValue* file = nullptr;
+        const std::string* localPath = nullptr;
+    };
+    Resolution Resolve(const ordwin::serialize::JsonValue& action) const;
     void Send(const char* command, const std::string& reference, const std::string& smid);
 
     std::map<std::string, std::string> LocalPaths;

@@ -28,7 +28,11 @@ ExperienceRecord& ExperienceRegistry::Record(const std::string& smid) {
 }
 
 void ExperienceRegistry::SetLimits(const std::string& smid, const ExperienceLimits& limits) {
-    Record(smid).limits = limits;
+    // Matched here, once, rather than at every check of the experience's validity.
+    const bool wellFormed = IsWellFormedExpiry(limits.Expiry);
+    ExperienceRecord& record = Record(smid);
+    record.limits = limits;
+    record.expiryWellFormed = wellFormed;
 }
 
 void ExperienceRegistry::SetCounters(const std::string& smid, const ExperienceCounters& counters) {
@@ -73,12 +77,31 @@ void ExperienceRegistry::InvalidateInSession(const std::string& smid) {
 }
 
 bool ExperienceRegistry::IsExpired(const std::string& smid) {
-    return HasExpired(Record(smid).limits.Expiry);
+    return IsExpired(Record(smid));
+}
+
+bool ExperienceRegistry::IsExpired(const ExperienceRecord& record) const {
+    // Most experiences have no expiry; they need no reading of the clock.
+    if (!record.expiryWellFormed) return false;
+    const char* now = FormattedNow();
+    return now != nullptr && HasReachedExpiry(now, record.limits.Expiry);
 }
 
 bool ExperienceRegistry::HasExpired(const std::string& expiry) const {
-    // Most experiences have no expiry; they need no reading of the clock.
-    return !expiry.empty() && HasReachedExpiry(expiry, clock_());
+    if (!IsWellFormedExpiry(expiry)) return false;
+    const char* now = FormattedNow();
+    return now != nullptr && HasReachedExpiry(now, expiry);
+}
+
+const char* ExperienceRegistry::FormattedNow() const {
+    const std::time_t now = clock_();
+    if (!formattedValid_ || now != formattedAt_) {
+        formattedValid_ = false;
+        formattedFits_ = FormatExpiryMoment(now, formattedNow_);
+        formattedAt_ = now;
+        formattedValid_ = true;
+    }
+    return formattedFits_ ? formattedNow_ : nullptr;
 }
 
 const char* ExperienceRegistry::CountLimitRule(const ExperienceRecord& record) const {
@@ -98,8 +121,11 @@ const char* ExperienceRegistry::CountLimitRule(const ExperienceRecord& record) c
 }
 
 bool ExperienceRegistry::IsCountLimitReached(const std::string& smid) {
+    return IsCountLimitReached(Record(smid));
+}
+
+bool ExperienceRegistry::IsCountLimitReached(ExperienceRecord& record) {
     if (!enforceCountLimits_) return false;
-    ExperienceRecord& record = Record(smid);
     if (CountLimitRule(record) != nullptr) {
         record.counters.Invalidated = true;
         return true;
@@ -109,9 +135,11 @@ bool ExperienceRegistry::IsCountLimitReached(const std::string& smid) {
 }
 
 bool ExperienceRegistry::IsValid(const std::string& smid) {
-    if (Record(smid).counters.Invalidated) return false;
-    if (IsExpired(smid)) return false;
-    return !IsCountLimitReached(smid);
+    // One lookup for the three rules.
+    ExperienceRecord& record = Record(smid);
+    if (record.counters.Invalidated) return false;
+    if (IsExpired(record)) return false;
+    return !IsCountLimitReached(record);
 }
 
 void ExperienceRegistry::ProcessEvent(const std::string& smid, const std::string& event,
@@ -135,7 +163,7 @@ const ExperienceRecord& ExperienceRegistry::RecordOrDefault(const std::string& s
 const char* ExperienceRegistry::FirstFailingRule(const std::string& smid) const {
     const ExperienceRecord& record = RecordOrDefault(smid);
     if (record.counters.Invalidated) return "invalidated";
-    if (HasExpired(record.limits.Expiry)) return "expired";
+    if (IsExpired(record)) return "expired";
     return CountLimitRule(record);
 }
 

@@ -6,12 +6,14 @@
 #define EXPERIMENTATION_ENGINE_EXPERIENCE_REGISTRY_H
 
 #include <cstdint>
-#include <map>
+#include <ctime>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/action_list.h"
 #include "engine/clock.h"
+#include "engine/expiry.h"
 #include "serialize/json_value.h"
 
 namespace experimentation {
@@ -46,9 +48,12 @@ struct EventActionMaps {
 };
 
 struct ExperienceRecord {
-    EventActionMaps maps;
+    // What every validity check reads comes first, beside the key of the record's entry.
     ExperienceCounters counters;
     ExperienceLimits limits;
+    // Whether limits.Expiry matches the layout, settled once by SetLimits: a malformed one is none.
+    bool expiryWellFormed = false;
+    EventActionMaps maps;
 };
 
 class ExperienceRegistry {
@@ -100,15 +105,26 @@ public:
 
 private:
     ExperienceRecord& Record(const std::string& smid);
+    // The validity rules on one record, each as its public namesake describes it.
+    bool IsExpired(const ExperienceRecord& record) const;
+    bool IsCountLimitReached(ExperienceRecord& record);
+    // The current moment in the layout of "Expiry", formatted once for each reading of the clock
+    // that differs from the last one; nullptr when the moment cannot be written in the layout.
+    const char* FormattedNow() const;
     // The record of smid, or the default record when it has none; creates nothing.
     const ExperienceRecord& RecordOrDefault(const std::string& smid) const;
     // The count limit that record has reached, without side effects; nullptr when none or when
     // limits are not enforced.
     const char* CountLimitRule(const ExperienceRecord& record) const;
 
-    std::map<std::string, ExperienceRecord> records_;
+    // Looked up by SMID only, never walked in order: a hash lookup costs the same at any count.
+    std::unordered_map<std::string, ExperienceRecord> records_;
     bool enforceCountLimits_;
     Clock clock_;
+    mutable std::time_t formattedAt_ = 0;
+    mutable bool formattedValid_ = false;  // formattedNow_ holds the moment formattedAt_
+    mutable bool formattedFits_ = false;   // and that moment could be written
+    mutable char formattedNow_[kExpiryTextSize] = {};
 };
 
 template <typename Deliver>

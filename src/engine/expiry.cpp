@@ -10,8 +10,6 @@ namespace experimentation {
 namespace {
 
 constexpr char kExpiryLayout[] = "%Y-%m-%dT%H:%M:%S";
-// 19 characters and the terminator.
-constexpr std::size_t kFormattedTimeSize = 20;
 // Everything but the last digit of the seconds.
 constexpr std::size_t kComparedCharacters = 18;
 
@@ -34,19 +32,24 @@ bool IsWellFormedExpiry(const std::string& expiry) {
     return !expiry.empty() && std::regex_match(expiry, ExpiryPattern());
 }
 
-bool HasReachedExpiry(const std::string& expiry, std::time_t now) {
-    if (!IsWellFormedExpiry(expiry)) return false;
-
+bool FormatExpiryMoment(std::time_t now, char (&text)[kExpiryTextSize]) {
     std::tm calendar{};
     if (!platform::ToUtcCalendarTime(now, calendar)) return false;
-    char formatted[kFormattedTimeSize];
     // Zero means the moment needs more than 19 characters (a year past 9999); the buffer then holds
     // nothing usable.
-    if (std::strftime(formatted, sizeof formatted, kExpiryLayout, &calendar) == 0) return false;
+    return std::strftime(text, sizeof text, kExpiryLayout, &calendar) != 0;
+}
 
+bool HasReachedExpiry(const char* formattedNow, const std::string& expiry) {
     // strncmp stops at a shorter formatted time (a year before 1000 is written without padding on
     // some platforms) instead of reading past it.
-    return std::strncmp(formatted, expiry.c_str(), kComparedCharacters) >= 0;
+    return std::strncmp(formattedNow, expiry.c_str(), kComparedCharacters) >= 0;
+}
+
+bool HasReachedExpiry(const std::string& expiry, std::time_t now) {
+    if (!IsWellFormedExpiry(expiry)) return false;
+    char formatted[kExpiryTextSize];
+    return FormatExpiryMoment(now, formatted) && HasReachedExpiry(formatted, expiry);
 }
 
 }  // namespace experimentation

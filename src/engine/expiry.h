@@ -2,6 +2,7 @@
 #ifndef EXPERIMENTATION_ENGINE_EXPIRY_H
 #define EXPERIMENTATION_ENGINE_EXPIRY_H
 
+#include <cstddef>
 #include <ctime>
 #include <regex>
 #include <string>
@@ -15,6 +16,17 @@ const std::regex& ExpiryPattern();
 
 // Whether the whole of expiry matches ExpiryPattern.
 bool IsWellFormedExpiry(const std::string& expiry);
+
+// The layout's 19 characters and the terminator.
+constexpr std::size_t kExpiryTextSize = 20;
+
+// Writes now, in UTC, in the layout into text; false when it cannot be written there (a year past
+// 9999), text then holding nothing usable.
+bool FormatExpiryMoment(std::time_t now, char (&text)[kExpiryTextSize]);
+
+// Whether the moment formatted by FormatExpiryMoment has reached the ten-second interval that holds
+// expiry. REQUIRES: IsWellFormedExpiry(expiry).
+bool HasReachedExpiry(const char* formattedNow, const std::string& expiry);
 
 // Whether now, in UTC, has reached the ten-second interval that holds expiry: the first 18
 // characters of both are compared, so the last digit of the seconds does not count. False for a

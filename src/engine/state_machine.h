@@ -94,6 +94,9 @@ public:
     std::int32_t GetSmType() const { return SmType; }
 
 private:
+    // The registry's walk keeps a registered machine's progress and writes it back into Current.
+    friend class StateMachineRegistry;
+
     std::vector<FsmState> States;
     std::size_t Current = 0;
     std::int32_t SmType = 0;
@@ -103,39 +106,73 @@ class StateMachineRegistry {
 public:
     // Builds a machine from the definition and stores it under smid when it has states, replacing
     // any earlier one; a definition without states leaves an earlier machine in place. When Build
-    // throws, the exception passes through and the registry is unchanged.
+    // throws, the exception passes through and the registry is unchanged. O(log n): the walk that
+    // ApplyContext makes is brought up to date by its next call.
     bool Register(const std::string& smid, const JsonValue& definition);
     // Offers the context to the machines in ascending SMID order and stops at the first that ends:
-    // that machine is reset and its SMID returned. Empty when none ended.
+    // that machine is reset and its SMID returned. Empty when none ended. After registrations it
+    // first merges the new machines into its walk; std::bad_alloc then leaves every machine as it
+    // was.
     std::string ApplyContext(const std::string& context);
 
     // Read-only views, for diagnostics. Find: nullptr when smid has no machine. ForEach: visit(smid,
-    // machine) for every machine, in SMID order.
+    // machine) for every machine, in SMID order. Both first copy the walk's progress into the
+    // machines, so the machines they show are current (one operation at a time, as everywhere).
     const FSMStateMachine* Find(const std::string& smid) const;
     template <typename Visit>
     void ForEach(Visit&& visit) const {
+        CopyProgressToMachines();
         for (const auto& entry : machines_)
             visit(entry.first, *entry.second);
     }
 
 private:
-    // A machine as the walk over all of them sees it: what it awaits, copied out of the machine so
-    // that a context it does not await, the common case, is turned away without a visit to the
-    // machine, which lies wherever its experience was allocated.
-    struct OrderedMachine {
+    using Machines = std::map<std::string, boost::shared_ptr<FSMStateMachine>>;
+
+    // What one expected context looks like to the walk: its length and first eight bytes, which
+    // settle a comparison without a visit to the text for every context of up to eight bytes.
+    struct ContextKey {
+        std::uint64_t head;     // the first eight bytes, zero-padded
+        std::uint32_t size;     // the length, saturated: a longer text is compared whole
+        std::uint32_t isFinal;  // the final state, after the last expected context
+    };
+    // A machine as the walk sees it, side by side with the others in SMID order: every context
+    // change reads each machine's cursor, and an advancing machine the key after it, from two
+    // arrays read front to back. The machine itself, wherever its experience was allocated, is
+    // not visited; its Current is brought up to date only when someone looks at it.
+    struct Cursor {
+        std::uint64_t awaitedHead;  // the key of the state it stands on, copied
+        std::uint32_t awaitedSize;
+        std::uint32_t step;     // the index of that state among the machine's own
+        std::uint32_t first;    // the index of the machine's first key in keys_
+        bool resetsOnMismatch;  // SmType 0: any other context sends it back to its first state
+    };
+    // Each cursor's machine and SMID, at the same index.
+    struct Home {
         const std::string* smid;  // the key of its entry in machines_, which never moves
         FSMStateMachine* machine;
-        const char* awaited;  // the context of the state it stands on, inside the machine
-        std::size_t awaitedSize;
-        std::uint64_t awaitedHead;  // the first eight bytes of it, zero-padded
-        bool resetsOnMismatch;      // SmType 0 off its first state: any other context changes it
     };
-    // Copies the machine's current state into ordered.
-    static void Refresh(OrderedMachine& ordered) noexcept;
 
-    std::map<std::string, boost::shared_ptr<FSMStateMachine>> machines_;
-    // The same machines in the same order, side by side: every context change visits all of them.
-    std::vector<OrderedMachine> ordered_;
+    // Rebuilds the walk: the machines registered since the last one merged, in SMID order, into
+    // what the walk already holds. Builds aside and swaps in.
+    void MergeRegistered();
+    // Appends machine's keys and cursor to the arrays, standing on step.
+    static void AppendMachine(const std::string& smid, FSMStateMachine& machine, std::size_t step,
+                              std::vector<Cursor>& cursors, std::vector<Home>& homes,
+                              std::vector<ContextKey>& keys, std::vector<const std::string*>& texts);
+    void PointAt(Cursor& cursor, std::uint32_t step) const noexcept;
+    void CopyProgressToMachines() const noexcept;
+
+    Machines machines_;
+    // The walk: valid for the machines registered before the last merge. Registrations since then
+    // wait in registered_, and a machine that one of them replaced is left out of the merge.
+    std::vector<Cursor> cursors_;
+    std::vector<Home> homes_;
+    std::vector<ContextKey> keys_;
+    std::vector<const std::string*> keyTexts_;  // each key's context, for the longer comparisons
+    std::vector<Machines::iterator> registered_;
+    // The cursors have moved on since the machines' Current was last brought up to date.
+    mutable bool machinesBehind_ = false;
 };
 
 }  // namespace experimentation

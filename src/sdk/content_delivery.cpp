@@ -2,7 +2,6 @@
 #include "content/content_cache.h"
 #include "experimentation/ExperimentationSDK.h"
 #include "sdk/sdk_parts.h"
-#include "serialize/json_writer.h"
 
 namespace experimentation {
 
@@ -14,10 +13,11 @@ Error ExperimentationSDK::FileDownloadCompleteNotification(const char* notificat
 }
 
 // The SMID is not passed on: the host sees an experience's identity only if its action carries it.
-int ExperimentationSDK::DeliverAction(const std::string&, JsonValue& action, const std::string& text) {
-    contentCache->ResolveContent(action);
+// The action is the stored one: its text is written with the content resolved, the action itself
+// left as it is.
+int ExperimentationSDK::DeliverAction(const std::string&, const JsonValue& action, const std::string& text) {
     std::string actionText;
-    ordwin::serialize::WriteJson(action, actionText, false);
+    contentCache->WriteResolved(action, actionText);
     host->PerformAction(actionText, text);
     return 0;
 }

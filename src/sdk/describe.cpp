@@ -2,6 +2,7 @@
 // people who ask why it did not show.
 #include <map>
 #include <string>
+#include <utility>
 
 #include "engine/experience_registry.h"
 #include "engine/expiry.h"
@@ -52,7 +53,7 @@ JsonValue DescribeMachine(const FSMStateMachine* machine, const LastContextOwner
         if (state.Kind != FinalState) contexts.emplace_back(state.Context);
     }
     JsonObject description;
-    description["contexts"].SetArray(contexts);
+    description["contexts"].SetArray(std::move(contexts));
     description["next"] = JsonValue(static_cast<double>(machine->GetCurrent()));
     const auto& states = machine->GetStates();
     description["awaiting"] =
@@ -61,7 +62,7 @@ JsonValue DescribeMachine(const FSMStateMachine* machine, const LastContextOwner
             : JsonValue();
     description["SmType"] = JsonValue(static_cast<double>(machine->GetSmType()));
     description["lastContextTakenBy"] = taker != nullptr ? JsonValue(*taker->smid) : JsonValue();
-    return JsonValue(description);
+    return JsonValue(std::move(description));
 }
 
 JsonValue Describe(const std::string& smid, bool known, const ExperienceRegistry& experiences,
@@ -113,14 +114,14 @@ JsonValue Describe(const std::string& smid, bool known, const ExperienceRegistry
     description["hasRecord"] = JsonValue(found != nullptr);
     description["fromStore"] = JsonValue(notes.fromStore);
     description["stateMachine"] = DescribeMachine(machine, taker);
-    description["limits"] = JsonValue(limits);
-    description["counters"] = JsonValue(counters);
-    description["expiry"] = JsonValue(expiry);
-    description["invalidation"] = JsonValue(invalidation);
+    description["limits"] = JsonValue(std::move(limits));
+    description["counters"] = JsonValue(std::move(counters));
+    description["expiry"] = JsonValue(std::move(expiry));
+    description["invalidation"] = JsonValue(std::move(invalidation));
     description["withdrawn"] = JsonValue(notes.withdrawn);
     description["lastRefusal"] = notes.lastRefusal.empty() ? JsonValue() : JsonValue(notes.lastRefusal);
-    description["verdict"] = JsonValue(verdict);
-    return JsonValue(description);
+    description["verdict"] = JsonValue(std::move(verdict));
+    return JsonValue(std::move(description));
 }
 
 }  // namespace
@@ -137,7 +138,7 @@ std::string ExperimentationSDK::DescribeExperience(const std::string& smid) {
                 all.push_back(
                     Describe(known, true, *experiences, *stateMachines, owners, SessionOf(host).Notes()));
             }
-            description.SetArray(all);
+            description.SetArray(std::move(all));
         } else {
             const LastContextOwners owners(*stateMachines);
             description = Describe(smid, KnownExperiences.count(smid) != 0, *experiences, *stateMachines,

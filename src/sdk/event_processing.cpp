@@ -19,8 +19,7 @@ Error ExperimentationSDK::ReportInternalEvent(const std::string& smid, const std
         const std::string fault = experiences->ForEachAction(smid, event, [&](const JsonValue& action) {
             if (!announced) host->Log(texts::kLogProcessingEvent);
             announced = true;
-            JsonValue delivered = action;
-            DeliverAction(smid, delivered, text);
+            DeliverAction(smid, action, text);
         });
         if (!fault.empty()) {
             host->Log(texts::kLogNoActionsDelivered + smid + texts::kLogReasonSeparator + fault);
@@ -52,8 +51,7 @@ Error ExperimentationSDK::ProcessSmEnd(const std::string& smid) {
     const std::string fault = experiences->ForEachAction(smid, kEndEvent, [&](const JsonValue& action) {
         if (!delivered) host->Log(texts::kLogProcessingEnd);
         delivered = true;
-        JsonValue copy = action;
-        DeliverAction(smid, copy, std::string());
+        DeliverAction(smid, action, std::string());
     });
     if (!fault.empty()) {
         host->Log(texts::kLogNoActionsDelivered + smid + texts::kLogReasonSeparator + fault);

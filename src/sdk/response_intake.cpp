@@ -126,8 +126,7 @@ Error ExperimentationSDK::HandleExpResponse(const char* response, bool fromStore
         experiences->ForEachAction(smid, kInitEvent, [&](const JsonValue& action) {
             if (!announced) host->Log(texts::kLogProcessingInit);
             announced = true;
-            JsonValue delivered = action;
-            DeliverAction(smid, delivered, std::string());
+            DeliverAction(smid, action, std::string());
         });
         return Success;
     });

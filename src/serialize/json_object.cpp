@@ -1,6 +1,8 @@
 #include "serialize/json_object.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <stdexcept>
 
@@ -14,19 +16,43 @@ namespace {
 
 using Members = JsonObject::Members;
 
+// std::string's operator< (unsigned bytes, a proper prefix first), compared eight bytes at a time
+// in line: keys are short and share their beginnings ("action_1", "action_12"), and every sort and
+// lookup of a member makes several comparisons, each of which would otherwise be a call to memcmp.
+bool Less(const std::string& left, const std::string& right) noexcept {
+    const char* a = left.data();
+    const char* b = right.data();
+    const std::size_t common = left.size() < right.size() ? left.size() : right.size();
+    std::size_t at = 0;
+    for (; common - at >= sizeof(std::uint64_t); at += sizeof(std::uint64_t)) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a + at, sizeof x);
+        std::memcpy(&y, b + at, sizeof y);
+        if (x != y) break;
+    }
+    for (; at < common; ++at) {
+        const unsigned char x = static_cast<unsigned char>(a[at]);
+        const unsigned char y = static_cast<unsigned char>(b[at]);
+        if (x != y) return x < y;
+    }
+    return left.size() < right.size();
+}
+
 bool KeyBefore(const JsonObject::value_type& member, const std::string& key) {
-    return member.first < key;
+    return Less(member.first, key);
 }
 
 bool MemberBefore(const JsonObject::value_type& left, const JsonObject::value_type& right) {
-    return left.first < right.first;
+    return Less(left.first, right.first);
 }
 
-// Up to this many members (every object of an ordinary definition) the order is found by an
-// insertion sort of pointers on the stack, and each member is then moved once, straight into the
-// content. On members already in order (text from a writer that sorts its keys, as the library's
-// own does) the sort is one comparison per member.
-constexpr std::size_t kLongestSortedByPointer = 32;
+// Up to this many members (every object of an ordinary definition, its "AG" and "EventActionMap"
+// of a few dozen actions among them) the order is found by an insertion sort of pointers on the
+// stack, and each member is then moved once, straight into the content. On members already in
+// order (text from a writer that sorts its keys, as the library's own does) the sort is one
+// comparison per member; at worst, in reverse order, it is about 2,000 comparisons.
+constexpr std::size_t kLongestSortedByPointer = 64;
 
 // Objects with more members than this take over the builder's buffer rather than a copy of exactly
 // their size: a huge object then needs its members' room once, not twice, while it is finished.
@@ -41,7 +67,7 @@ void MoveInKeyOrder(Members& members, Members& content) noexcept {
         JsonObject::value_type* const held = &members[next];
         std::size_t hole = next;
         // Stable: a member goes after every earlier one with the same key.
-        while (hole > 0 && held->first < order[hole - 1]->first) {
+        while (hole > 0 && Less(held->first, order[hole - 1]->first)) {
             order[hole] = order[hole - 1];
             --hole;
         }

@@ -65,6 +65,56 @@ inline void GenericReader<UTF8<>, UTF8<>, experimentation::ordwin::serialize::Th
     std::memcpy(os.Push(static_cast<SizeType>(length)), first, length);
     is.TakeFromArea(length);
 }
+
+// A string is read in one of two ways. Most strings of a definition have no escape and lie whole
+// in the adapter's get area: they are handed to the builder straight from there, which copies them
+// once into the tree, instead of through the reader's stack as well. Any other string (an escape,
+// a control character, the area ending inside it) is read as RapidJSON reads it, below.
+template <>
+template <>
+inline void GenericReader<UTF8<>, UTF8<>, experimentation::ordwin::serialize::ThrowingStackAllocator>::
+    ParseString<kParseDefaultFlags, experimentation::ordwin::serialize::StreamReadAdapter,
+                experimentation::ordwin::serialize::JsonTreeBuilder>(
+        experimentation::ordwin::serialize::StreamReadAdapter& is,
+        experimentation::ordwin::serialize::JsonTreeBuilder& handler, bool isKey) {
+    RAPIDJSON_ASSERT(is.Peek() == '\"');
+    const char* const quote = is.AreaNext();
+    const char* const end = is.AreaEnd();
+    if (quote != end && *quote == '"') {
+        constexpr std::size_t kLongestRun = std::size_t{1} << 30;
+        const char* const first = quote + 1;
+        const std::size_t available = static_cast<std::size_t>(end - first);
+        const char* const last = first + (available < kLongestRun ? available : kLongestRun);
+        const char* past = first;
+        std::uint64_t block;
+        while (static_cast<std::size_t>(last - past) >= sizeof block) {
+            std::memcpy(&block, past, sizeof block);
+            if (MayHoldStringStop(block)) break;
+            past += sizeof block;
+        }
+        while (past != last && !IsStringStop(*past))
+            ++past;
+        if (past != last && *past == '"') {
+            const SizeType length = static_cast<SizeType>(past - first);
+            is.TakeFromArea(static_cast<std::size_t>(past - quote) + 1);
+            const bool success =
+                isKey ? handler.Key(first, length, false) : handler.String(first, length, false);
+            if (RAPIDJSON_UNLIKELY(!success)) RAPIDJSON_PARSE_ERROR(kParseErrorTermination, is.Tell());
+            return;
+        }
+    }
+    // RapidJSON's own reading of a string into its stack, for a stream without in-place parsing.
+    internal::StreamLocalCopy<experimentation::ordwin::serialize::StreamReadAdapter> copy(is);
+    experimentation::ordwin::serialize::StreamReadAdapter& s(copy.s);
+    s.Take();
+    StackStream<char> stackStream(stack_);
+    ParseStringToStream<kParseDefaultFlags, UTF8<>, UTF8<>>(s, stackStream);
+    RAPIDJSON_PARSE_ERROR_EARLY_RETURN_VOID;
+    const SizeType length = static_cast<SizeType>(stackStream.Length()) - 1;
+    const char* const str = stackStream.Pop();
+    const bool success = isKey ? handler.Key(str, length, true) : handler.String(str, length, true);
+    if (RAPIDJSON_UNLIKELY(!success)) RAPIDJSON_PARSE_ERROR(kParseErrorTermination, s.Tell());
+}
 RAPIDJSON_NAMESPACE_END
 
 namespace experimentation {

@@ -1,5 +1,6 @@
 #include "serialize/json_tree_builder.h"
 
+#include <tuple>
 #include <utility>
 
 namespace experimentation {
@@ -67,7 +68,10 @@ bool JsonTreeBuilder::String(const char* text, std::size_t length, bool) {
 }
 
 bool JsonTreeBuilder::Key(const char* text, std::size_t length, bool) {
-    pendingName_.assign(text, length);
+    // The member goes in at once, Null until its value comes (Slot); a name whose value never came
+    // is taken out again when the object is finished.
+    pendingMembers_[openObjects_ - 1].emplace_back(
+        std::piecewise_construct, std::forward_as_tuple(text, length), std::forward_as_tuple());
     namePending_ = true;
     return true;
 }
@@ -115,7 +119,13 @@ bool JsonTreeBuilder::EndContainer() {
 
 void JsonTreeBuilder::FinishObject() noexcept {
     --openObjects_;
-    open_.back()->GetObject().AssignUnordered(pendingMembers_[openObjects_]);
+    JsonObject::Members& members = pendingMembers_[openObjects_];
+    // Only after a refusal: the reader stopped between a name and its value.
+    if (namePending_) {
+        members.pop_back();
+        namePending_ = false;
+    }
+    open_.back()->GetObject().AssignUnordered(members);
 }
 
 JsonValue& JsonTreeBuilder::Slot() {
@@ -128,10 +138,10 @@ JsonValue& JsonTreeBuilder::Slot() {
         return elements.emplace_back();
     }
     JsonObject::Members& members = pendingMembers_[openObjects_ - 1];
-    JsonValue& member = members.emplace_back(std::move(pendingName_), JsonValue()).second;
-    pendingName_.clear();
+    // The reader names every member first; a value without a name would go in under "".
+    if (!namePending_) members.emplace_back();
     namePending_ = false;
-    return member;
+    return members.back().second;
 }
 
 }  // namespace serialize

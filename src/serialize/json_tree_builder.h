@@ -66,8 +66,8 @@ private:
     bool EndContainer();
     // Gives the innermost open object, which must be the innermost open container, its members.
     void FinishObject() noexcept;
-    // Where the next value goes: the root, a new last element of the innermost open array, or a
-    // new Null member of the pending name appended to the innermost open object's members (a name
+    // Where the next value goes: the root, a new last element of the innermost open array, or the
+    // Null value of the member that Key appended to the innermost open object's members (a name
     // that came twice is resolved when the object ends). Raises ExceededListLimit for an array
     // already past the limit.
     JsonValue& Slot();
@@ -83,8 +83,8 @@ private:
     // not one per member or per growth. openObjects_ of them are in use.
     std::vector<JsonObject::Members> pendingMembers_;
     std::size_t openObjects_ = 0;
-    std::string pendingName_;
-    bool namePending_ = false;  // an empty name is a valid pending name
+    // The innermost open object's last member has its name and awaits its value.
+    bool namePending_ = false;
     std::uint32_t depthLimit_;
     std::uint32_t listLimit_;
 };

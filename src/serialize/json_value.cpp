@@ -46,11 +46,11 @@ JsonValue::JsonValue(ValueType type) : type_(Null) {
     // ValueType cast from a stray integer) stays a well-formed Null.
     switch (type) {
         case Object:
-            payload_.object = new JsonObject();
+            new (&payload_.object) JsonObject();
             type_ = Object;
             break;
         case Array:
-            payload_.array = new JsonArray();
+            new (&payload_.array) JsonArray();
             type_ = Array;
             break;
         case String:
@@ -94,8 +94,16 @@ JsonValue::JsonValue(bool flag) noexcept : type_(Boolean) {
 }
 
 JsonValue::JsonValue(const JsonObject& object) : type_(Null) {
-    payload_.object = new JsonObject(object);
+    new (&payload_.object) JsonObject(object);
     type_ = Object;
+}
+
+JsonValue::JsonValue(JsonObject&& object) noexcept : type_(Object) {
+    new (&payload_.object) JsonObject(std::move(object));
+}
+
+JsonValue::JsonValue(JsonArray&& array) noexcept : type_(Array) {
+    new (&payload_.array) JsonArray(std::move(array));
 }
 
 JsonValue::JsonValue(const JsonValue& other) : type_(Null) {
@@ -128,10 +136,10 @@ JsonValue& JsonValue::operator=(JsonValue&& other) noexcept {
 void JsonValue::Release() noexcept {
     switch (type_) {
         case Object:
-            delete payload_.object;
+            payload_.object.~JsonObject();
             break;
         case Array:
-            delete payload_.array;
+            payload_.array.~JsonArray();
             break;
         case String:
             payload_.string.~basic_string();
@@ -140,16 +148,17 @@ void JsonValue::Release() noexcept {
             break;
     }
     type_ = Null;
-    payload_.object = nullptr;
 }
 
 void JsonValue::TakeFrom(JsonValue& source) noexcept {
     switch (source.type_) {
         case Object:
-            payload_.object = source.payload_.object;
+            new (&payload_.object) JsonObject(std::move(source.payload_.object));
+            source.payload_.object.~JsonObject();
             break;
         case Array:
-            payload_.array = source.payload_.array;
+            new (&payload_.array) JsonArray(std::move(source.payload_.array));
+            source.payload_.array.~JsonArray();
             break;
         case String:
             new (&payload_.string) std::string(std::move(source.payload_.string));
@@ -166,17 +175,16 @@ void JsonValue::TakeFrom(JsonValue& source) noexcept {
     }
     type_ = source.type_;
     source.type_ = Null;
-    source.payload_.object = nullptr;
 }
 
 // REQUIRES: the value is Null. On an allocation failure it stays Null.
 void JsonValue::CopyFrom(const JsonValue& other) {
     switch (other.type_) {
         case Object:
-            payload_.object = new JsonObject(*other.payload_.object);
+            new (&payload_.object) JsonObject(other.payload_.object);
             break;
         case Array:
-            payload_.array = new JsonArray(*other.payload_.array);
+            new (&payload_.array) JsonArray(other.payload_.array);
             break;
         case String:
             new (&payload_.string) std::string(other.payload_.string);
@@ -233,6 +241,14 @@ void JsonValue::SetArray(const JsonArray& array) {
     });
 }
 
+void JsonValue::SetObject(JsonObject&& object) {
+    ReplaceWith(*this, [&object] { return JsonValue(std::move(object)); });
+}
+
+void JsonValue::SetArray(JsonArray&& array) {
+    ReplaceWith(*this, [&array] { return JsonValue(std::move(array)); });
+}
+
 void JsonValue::Swap(JsonValue& other) noexcept {
     if (this == &other) return;
     JsonValue held(std::move(other));
@@ -242,22 +258,22 @@ void JsonValue::Swap(JsonValue& other) noexcept {
 
 JsonObject& JsonValue::GetObject() {
     if (type_ != Object) ThrowMismatch();
-    return *payload_.object;
+    return payload_.object;
 }
 
 const JsonObject& JsonValue::GetObject() const {
     if (type_ != Object) ThrowMismatch();
-    return *payload_.object;
+    return payload_.object;
 }
 
 JsonArray& JsonValue::GetArray() {
     if (type_ != Array) ThrowMismatch();
-    return *payload_.array;
+    return payload_.array;
 }
 
 const JsonArray& JsonValue::GetArray() const {
     if (type_ != Array) ThrowMismatch();
-    return *payload_.array;
+    return payload_.array;
 }
 
 std::string& JsonValue::GetString() {

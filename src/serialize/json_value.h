@@ -23,7 +23,7 @@ using JsonArray = std::vector<JsonValue>;
 
 class JsonValue {
 public:
-    JsonValue() noexcept : type_(Null) { payload_.object = nullptr; }
+    JsonValue() noexcept : type_(Null) {}
     // A value of the kind with empty content: {}, [], "", 0, false or null.
     explicit JsonValue(ValueType type);
     JsonValue(const std::string& text);      // NOLINT(google-explicit-constructor): a String
@@ -32,6 +32,10 @@ public:
     JsonValue(double number) noexcept;       // NOLINT(google-explicit-constructor): a Number
     JsonValue(bool flag) noexcept;           // NOLINT(google-explicit-constructor): a Boolean
     explicit JsonValue(const JsonObject& object);
+    // Takes the members (one allocation for the object's home, none for its content).
+    explicit JsonValue(JsonObject&& object) noexcept;
+    // An Array that takes the elements.
+    explicit JsonValue(JsonArray&& array) noexcept;
     JsonValue(const JsonValue& other);
     // Takes the content; other is left Null.
     JsonValue(JsonValue&& other) noexcept;
@@ -49,6 +53,9 @@ public:
     void SetString(std::string&& text) noexcept;
     void SetObject(const JsonObject& object);
     void SetArray(const JsonArray& array);
+    // Take the content; on an allocation failure the value is left Null and the content untouched.
+    void SetObject(JsonObject&& object);
+    void SetArray(JsonArray&& array);
     // Exchanges kind and content without copying or allocating.
     void Swap(JsonValue& other) noexcept;
 
@@ -69,14 +76,15 @@ private:
     // Moves source's kind and content into this value, leaving source Null. REQUIRES: this is Null.
     void TakeFrom(JsonValue& source) noexcept;
 
-    // A string lives in the value itself, not behind a pointer of its own: strings are most of
-    // the values of a definition, and each would otherwise cost one more allocation and one more
-    // indirection. The member of the active kind is the one alive; Null keeps object null.
+    // Strings, objects and arrays live in the value itself, not behind a pointer of their own:
+    // each would otherwise cost one more allocation (a definition holds thousands of values) and
+    // one more indirection. Moving a value moves the container's handle, never its elements. The
+    // member of the active kind is the one alive; Null has none.
     union Payload {
-        Payload() noexcept : object(nullptr) {}
+        Payload() noexcept {}
         ~Payload() {}
-        JsonObject* object;
-        JsonArray* array;
+        JsonObject object;
+        JsonArray array;
         std::string string;
         double number;
         bool boolean;

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -115,23 +116,37 @@ bool WriteString(const std::string& text, Writer& writer) {
     return writer.String(text.data(), static_cast<SizeType>(text.size()));
 }
 
+// A string written in place of one value of the tree.
+struct Replacement {
+    const JsonValue* replaced;
+    const std::string* text;
+    bool Replaces(const JsonValue& value) const { return &value == replaced; }
+};
+
+// No replacement: the plain writer pays nothing for the other's test.
+struct NoReplacement {
+    const std::string* text = nullptr;
+    static constexpr bool Replaces(const JsonValue&) { return false; }
+};
+
 // Drives writer through value and its subtree; false as soon as the writer refuses an event.
-template <typename Writer>
-bool WriteValue(const JsonValue& value, Writer& writer) {
+template <typename Writer, typename Substitution>
+bool WriteValue(const JsonValue& value, Writer& writer, const Substitution& replacement) {
+    if (replacement.Replaces(value)) return WriteString(*replacement.text, writer);
     switch (value.GetType()) {
         case Object: {
             if (!writer.StartObject()) return false;
             for (const auto& member : value.GetObject()) {
                 if (!writer.Key(member.first.data(), static_cast<SizeType>(member.first.size())))
                     return false;
-                if (!WriteValue(member.second, writer)) return false;
+                if (!WriteValue(member.second, writer, replacement)) return false;
             }
             return writer.EndObject();
         }
         case Array: {
             if (!writer.StartArray()) return false;
             for (const JsonValue& element : value.GetArray()) {
-                if (!WriteValue(element, writer)) return false;
+                if (!WriteValue(element, writer, replacement)) return false;
             }
             return writer.EndArray();
         }
@@ -147,23 +162,105 @@ bool WriteValue(const JsonValue& value, Writer& writer) {
     return false;
 }
 
+// With neither encoding validation nor a non-Unicode target, RapidJSON refuses no event that a
+// well-formed tree produces; a refusal is a broken invariant, not bad input.
+void RequireComplete(bool complete) {
+    if (!complete) FailRapidJsonAssertion("WriteValue(value, writer)");
+}
+
 }  // namespace
 
 void WriteJson(const JsonValue& value, std::string& text, bool pretty) {
     std::string built;
     StringOutput output(built);
-    bool complete = false;
     if (pretty) {
         IndentedWriter writer(output);
         writer.SetIndent(' ', kIndentWidth);
-        complete = WriteValue(value, writer);
+        RequireComplete(WriteValue(value, writer, NoReplacement()));
     } else {
         CompactWriter writer(output);
-        complete = WriteValue(value, writer);
+        RequireComplete(WriteValue(value, writer, NoReplacement()));
     }
-    // With neither encoding validation nor a non-Unicode target, RapidJSON refuses no event that
-    // a well-formed tree produces; a refusal is a broken invariant, not bad input.
-    if (!complete) FailRapidJsonAssertion("WriteValue(value, writer)");
+    output.Finish();
+    text.swap(built);
+}
+
+void WriteJsonReplacing(const JsonValue& value, const JsonValue* replaced, const std::string& replacement,
+                        std::string& text) {
+    std::string built;
+    StringOutput output(built);
+    CompactWriter writer(output);
+    RequireComplete(WriteValue(value, writer, Replacement{replaced, &replacement}));
+    output.Finish();
+    text.swap(built);
+}
+
+namespace {
+
+// Whether the writer would write text as it is between its quotes: no quote, backslash or control
+// character to escape. Eight bytes at a time, as the reader scans its strings.
+bool WrittenAsItIs(const char* text, std::size_t size) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (std::uint64_t block; size - i >= sizeof block; i += sizeof block) {
+        std::memcpy(&block, text + i, sizeof block);
+        const std::uint64_t quotes = block ^ (kOnes * '"');
+        const std::uint64_t backslashes = block ^ (kOnes * '\\');
+        const std::uint64_t stops = ((quotes - kOnes) & ~quotes) | ((backslashes - kOnes) & ~backslashes) |
+                                    ((block - kOnes * 0x20) & ~block);
+        if ((stops & kHighs) != 0) break;
+    }
+    for (; i < size; ++i) {
+        const unsigned char character = static_cast<unsigned char>(text[i]);
+        if (character < 0x20 || character == '"' || character == '\\') return false;
+    }
+    return true;
+}
+
+// Copies size bytes of text to out and returns the end of what it wrote.
+char* CopyBytes(char* out, const char* text, std::size_t size) {
+    std::memcpy(out, text, size);
+    return out + size;
+}
+
+}  // namespace
+
+void WriteStringMembers(std::initializer_list<StringMember> members, std::string& text) {
+    // The common case, plain texts, is put together at once; a text with something to escape goes
+    // through the writer, whose escapes are the contract.
+    std::size_t size = 1;
+    bool plain = true;
+    for (const StringMember& member : members) {
+        const std::size_t keySize = std::strlen(member.key);
+        plain = plain && WrittenAsItIs(member.key, keySize) &&
+                WrittenAsItIs(member.value.data(), member.value.size());
+        size += keySize + member.value.size() + 6;  // "key":"value" and a comma or the brace
+    }
+    if (plain) {
+        std::string built(members.size() == 0 ? 2 : size, '\0');
+        char* out = CopyBytes(built.data(), "{", 1);
+        for (const StringMember& member : members) {
+            if (out != built.data() + 1) out = CopyBytes(out, ",", 1);
+            out = CopyBytes(out, "\"", 1);
+            out = CopyBytes(out, member.key, std::strlen(member.key));
+            out = CopyBytes(out, "\":\"", 3);
+            out = CopyBytes(out, member.value.data(), member.value.size());
+            out = CopyBytes(out, "\"", 1);
+        }
+        CopyBytes(out, "}", 1);
+        text.swap(built);
+        return;
+    }
+    std::string built;
+    StringOutput output(built);
+    CompactWriter writer(output);
+    bool complete = writer.StartObject();
+    for (const StringMember& member : members) {
+        complete = complete && writer.Key(member.key, static_cast<SizeType>(std::strlen(member.key))) &&
+                   WriteString(member.value, writer);
+    }
+    RequireComplete(complete && writer.EndObject());
     output.Finish();
     text.swap(built);
 }

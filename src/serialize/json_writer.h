@@ -3,6 +3,7 @@
 #ifndef EXPERIMENTATION_SERIALIZE_JSON_WRITER_H
 #define EXPERIMENTATION_SERIALIZE_JSON_WRITER_H
 
+#include <initializer_list>
 #include <string>
 
 #include "serialize/json_value.h"
@@ -15,6 +16,23 @@ namespace serialize {
 // spaces. A non-finite number, which has no JSON form, is written as null. On an allocation
 // failure text is left unchanged.
 void WriteJson(const JsonValue& value, std::string& text, bool pretty);
+
+// The compact form of value with the string replacement in place of the value at the address
+// replaced (a value inside value's tree, or nullptr for none): what WriteJson would write after
+// that value had been set to replacement, without changing value.
+void WriteJsonReplacing(const JsonValue& value, const JsonValue* replaced, const std::string& replacement,
+                        std::string& text);
+
+// One member of an object of strings, for WriteStringMembers.
+struct StringMember {
+    const char* key;
+    const std::string& value;
+};
+
+// Replaces text with the compact form of the object of these members, written straight from
+// them: the bytes WriteJson gives for the same object, without building it.
+// REQUIRES: the keys are distinct and in byte order, as the object would hold them.
+void WriteStringMembers(std::initializer_list<StringMember> members, std::string& text);
 
 }  // namespace serialize
 }  // namespace ordwin

@@ -213,27 +213,28 @@ int ExperienceStore::UpdateField(const std::string& smid, const JsonObject& requ
     const bool isText = typeName == "TEXT";
     if (!isText && typeName != "INTEGER") return Fail("unknown field type");
     const JsonValue& data = RequireMember(request, "Data");
-    QueuedUpdate update{nullptr, smid, isText, isText ? data.GetString() : std::string(),
-                        isText ? 0 : SaturatingInt32(data.GetNumber())};
-    update.statementText = UpdateTextFor(fieldName);
-    if (update.statementText == nullptr) return Fail("unknown column");
+    const std::string_view text = isText ? std::string_view(data.GetString()) : std::string_view();
+    const std::int32_t number = isText ? 0 : SaturatingInt32(data.GetNumber());
+    const char* statementText = UpdateTextFor(fieldName);
+    if (statementText == nullptr) return Fail("unknown column");
     if (holdingWrites_) {
-        heldUpdates_.push_back(std::move(update));
+        heldUpdates_.push_back(QueuedUpdate{statementText, smid, isText, std::string(text), number});
         return 0;
     }
-    return RunUpdate(update);
+    // Bound straight from the request: a new response text is not copied on its way to the table.
+    return RunUpdate(statementText, smid, isText, text, number);
 }
 
-int ExperienceStore::RunUpdate(const QueuedUpdate& update) {
+int ExperienceStore::RunUpdate(const char* statementText, const std::string& smid, bool isText,
+                               std::string_view text, std::int32_t number) {
     WriteTransaction transaction(connection_);
     if (!transaction.Begin()) return Fail();
     {
-        Statement statement = Prepare(connection_, update.statementText);
+        Statement statement = Prepare(connection_, statementText);
         if (!statement) return Fail();
-        const bool valueBound = update.isText
-                                    ? BindText(statement.get(), 1, update.text)
-                                    : sqlite3_bind_int(statement.get(), 1, update.number) == SQLITE_OK;
-        if (!valueBound || !BindText(statement.get(), 2, update.smid)) return Fail();
+        const bool valueBound = isText ? BindText(statement.get(), 1, text)
+                                       : sqlite3_bind_int(statement.get(), 1, number) == SQLITE_OK;
+        if (!valueBound || !BindText(statement.get(), 2, smid)) return Fail();
         if (!RunToCompletion(statement.get())) return Fail();
     }
     return transaction.Commit() ? 0 : Fail();
@@ -249,7 +250,7 @@ void ExperienceStore::ReleaseWrites(bool apply) {
     held.swap(heldUpdates_);
     if (!apply || connection_ == nullptr) return;
     for (const QueuedUpdate& update : held)
-        RunUpdate(update);
+        RunUpdate(update.statementText, update.smid, update.isText, update.text, update.number);
 }
 
 int ExperienceStore::EnsureLookupIndex() {

@@ -103,7 +103,8 @@ private:
         std::string text;
         std::int32_t number;
     };
-    int RunUpdate(const QueuedUpdate& update);
+    int RunUpdate(const char* statementText, const std::string& smid, bool isText, std::string_view text,
+                  std::int32_t number);
     // Records the engine's message for a failure and returns 1.
     int Fail();
     int Fail(const char* reason);

@@ -33,12 +33,14 @@ TEST(ContentCacheTest, ResolvesOnlyARecordedFileOfAContentObject) {
     auto host = boost::make_shared<RecordingHost>();
     ContentCache cache(host);
     ASSERT_EQ(cache.RecordDownload(R"({"href":"u","localPath":"p"})"), 0);
+    ASSERT_EQ(cache.RecordDownload(R"({"href":"q","localPath":"C:\\dir\"x"})"), 0);
     struct Case {
         const char* action;
         const char* expected;
     } cases[] = {
         {R"({"content":{"file":"u","x":1},"y":2})", R"({"content":{"file":"p","x":1},"y":2})"},
         {R"({"content":{"file":"other"}})", R"({"content":{"file":"other"}})"},
+        {R"({"content":{"file":"q"}})", R"({"content":{"file":"C:\\dir\"x"}})"},
         {R"({"content":{"url":"u","manifest":"u"}})", R"({"content":{"manifest":"u","url":"u"}})"},
         {R"({"content":"u"})", R"({"content":"u"})"},
         {R"({"file":"u"})", R"({"file":"u"})"},
@@ -48,6 +50,10 @@ TEST(ContentCacheTest, ResolvesOnlyARecordedFileOfAContentObject) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);
         JsonValue action = Parse(c.action);
+        std::string written;
+        cache.WriteResolved(action, written);
+        EXPECT_EQ(written, c.expected);
+        EXPECT_EQ(Write(action), Write(Parse(c.action))) << "WriteResolved leaves the action as it is";
         cache.ResolveContent(action);
         EXPECT_EQ(Write(action), c.expected);
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -233,6 +234,48 @@ TEST(StateMachineRegistry, LongContextsAreComparedWholeInSmidOrder) {
     ASSERT_TRUE(registry.Register("a", Definition(0, {"y"})));
     EXPECT_EQ(registry.ApplyContext(second), "c");
     EXPECT_EQ(registry.ApplyContext("y"), "a");
+}
+
+// The registry's walk against the rule itself: every context offered with Process to the machines
+// in SMID order, up to the first that ends. Machines come and are replaced in any order, between
+// contexts or in runs, with short and long contexts that share their first bytes.
+TEST(StateMachineRegistry, TheWalkAgreesWithProcessInSmidOrderAsMachinesComeAndGo) {
+    const std::vector<std::string> contexts = {"a", "b", "", "longer-context-1", "longer-context-2", "c"};
+    std::uint32_t seed = 7;
+    auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    StateMachineRegistry registry;
+    std::map<std::string, FSMStateMachine> expected;
+    for (int step = 0; step < 3000; ++step) {
+        SCOPED_TRACE(step);
+        if (next(4) == 0) {
+            const std::string smid = "m" + std::to_string(next(40));
+            JsonArray age;
+            for (std::uint32_t i = 0, n = 1 + next(3); i < n; ++i)
+                age.emplace_back(contexts[next(static_cast<std::uint32_t>(contexts.size()))]);
+            const JsonValue definition = Definition(static_cast<double>(next(2)), age);
+            ASSERT_TRUE(registry.Register(smid, definition));
+            expected[smid].Build(definition);
+            continue;
+        }
+        const std::string& context = contexts[next(static_cast<std::uint32_t>(contexts.size()))];
+        std::string ended;
+        for (auto& [smid, machine] : expected) {
+            machine.Process(context);
+            if (machine.IsEnded()) {
+                machine.Reset();
+                ended = smid;
+                break;
+            }
+        }
+        ASSERT_EQ(registry.ApplyContext(context), ended);
+        if (step % 7 == 0) {
+            for (const auto& [smid, machine] : expected)
+                ASSERT_EQ(registry.Find(smid)->GetCurrent(), machine.GetCurrent()) << smid;
+        }
+    }
 }
 
 TEST(StateMachineRegistry, FindCreatesNothing) {

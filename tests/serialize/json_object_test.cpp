@@ -1,6 +1,8 @@
 #include "serialize/json_object.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -93,6 +95,44 @@ TEST(JsonObjectTest, KeysIterateInByteOrderWhateverTheInsertion) {
         EXPECT_EQ(MembersOf(object), expected);
         for (const Member& member : expected)
             EXPECT_EQ(object.at(member.first).GetNumber(), member.second) << member.first;
+    }
+}
+
+// Long keys that share their first bytes, with bytes of 0 and of 0x80 and more, in any order: the
+// builder orders them as std::string's operator< does, by either of its sorts, and finds each.
+TEST(JsonObjectTest, LongKeysSharingTheirBeginningsOrderAsStringsDo) {
+    const char alphabet[] = {'a', 'b', '\0', '\x7f', '\x80', '\xff'};
+    std::uint32_t seed = 11;
+    auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    for (std::size_t count : {50, 600}) {
+        SCOPED_TRACE(count);
+        std::vector<Member> documentOrder;
+        for (std::size_t i = 0; i < count; ++i) {
+            std::string key = "settings/privacy/";
+            for (std::uint32_t length = next(12); length > 0; --length)
+                key += alphabet[next(sizeof alphabet)];
+            documentOrder.emplace_back(key, static_cast<double>(i));
+        }
+        std::vector<Member> expected;
+        for (const Member& member : documentOrder) {
+            auto place = std::find_if(expected.begin(), expected.end(),
+                                      [&member](const Member& kept) { return kept.first == member.first; });
+            if (place != expected.end())
+                place->second = member.second;
+            else
+                expected.push_back(member);
+        }
+        std::sort(expected.begin(), expected.end());
+        JsonObject object;
+        JsonObject::Members members = Unordered(documentOrder);
+        object.AssignUnordered(members);
+        EXPECT_EQ(MembersOf(object), expected);
+        for (const Member& member : expected)
+            EXPECT_EQ(object.at(member.first).GetNumber(), member.second);
+        EXPECT_EQ(object.count("settings/privacy"), 0u);
     }
 }
 

@@ -160,6 +160,28 @@ TEST(JsonReaderTest, ARefusedTextLeavesItsObjectsInKeyOrder) {
     }
 }
 
+// The reader names a member before its value comes: a text that stops in between leaves no member
+// of that name, however the name was read (straight from the text, or with an escape).
+TEST(JsonReaderTest, ANameWhoseValueNeverCameNamesNoMember) {
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"{\"b\":1,\"a\":", "{\"b\":1}"},
+        {"{\"b\":1,\"a\"", "{\"b\":1}"},
+        {"{\"b\":1,\"\\u0061\":", "{\"b\":1}"},
+        {"{\"b\":{\"c\":", "{\"b\":{}}"},
+        {"{\"b\":[{\"c\":2,\"d\":}]}", "{\"b\":[{\"c\":2}]}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Outcome outcome = Read(c.text);
+        EXPECT_FALSE(outcome.accepted);
+        EXPECT_EQ(Written(outcome.value), c.written);
+    }
+}
+
 TEST(JsonReaderTest, EveryNumberFormIsADouble) {
     struct Case {
         const char* text;

@@ -85,6 +85,39 @@ TEST(JsonWriterTest, CompactFormIsExact) {
 }
 
 // A host may set a C locale whose decimal point is a comma; the numbers must stay JSON.
+// The two ways of writing without a tree, or without changing it, give the tree writer's bytes.
+TEST(JsonWriterTest, StringMembersAndReplacementsWriteWhatTheTreeWouldGive) {
+    const std::string texts[] = {"",
+                                 "plain",
+                                 "quote \" and backslash \\",
+                                 std::string("nul\0in", 6),
+                                 "\x01\x1f control",
+                                 "\xc3\xa9 and \xff not UTF-8",
+                                 "</script>"};
+    for (const std::string& first : texts) {
+        for (const std::string& second : texts) {
+            SCOPED_TRACE(first + "|" + second);
+            std::string direct = "previous content";
+            WriteStringMembers({{"href", first}, {"refKey", second}}, direct);
+            EXPECT_EQ(direct,
+                      Compact(MakeObject({{"refKey", JsonValue(second)}, {"href", JsonValue(first)}})));
+
+            JsonValue tree =
+                MakeObject({{"a", MakeArray({JsonValue(1.0), JsonValue(first)})}, {"b", JsonValue(true)}});
+            const std::string before = Compact(tree);
+            const JsonValue& replaced = tree.GetObject().at("a").GetArray()[1];
+            std::string written = "previous content";
+            WriteJsonReplacing(tree, &replaced, second, written);
+            EXPECT_EQ(Compact(tree), before) << "the tree is left as it was";
+            JsonValue changed = tree;
+            changed.GetObject().at("a").GetArray()[1].SetString(second);
+            EXPECT_EQ(written, Compact(changed));
+            WriteJsonReplacing(tree, nullptr, second, written);
+            EXPECT_EQ(written, before);
+        }
+    }
+}
+
 TEST(JsonWriterTest, NumbersIgnoreTheHostsDecimalComma) {
     experimentation::testing::DecimalCommaLocale locale;
     ASSERT_TRUE(locale.Available()) << locale.WhyNot();
