@@ -5,8 +5,9 @@
 # the baseline is rewritten instead, after a deliberate change (then review the difference).
 #
 # A description sets ABI_HEADERS (headers, relative to the source folder, whose types are compared)
-# and ABI_SYMBOLS (the symbols compared; empty for every exported one). It is included with
-# SOURCE_DIR set and may compute them.
+# and ABI_SYMBOLS (the symbols compared; empty for every exported one), and may set ABI_SUPPRESSIONS
+# (a libabigail suppression file, relative to the source folder, for changes no host can see). It is
+# included with SOURCE_DIR set and may compute them.
 #
 # Usage: cmake -DLIBRARY=<.so> -DNAME=<baseline> -DSOURCE_DIR=<source> -DWORK_DIR=<dir> [-DUPDATE=ON]
 #              -P check_abi.cmake
@@ -26,6 +27,7 @@ endif()
 set(baseline ${CMAKE_CURRENT_LIST_DIR}/${NAME}.abi)
 set(ABI_HEADERS)
 set(ABI_SYMBOLS)
+set(ABI_SUPPRESSIONS)
 include(${CMAKE_CURRENT_LIST_DIR}/${NAME}.cmake)
 
 file(MAKE_DIRECTORY ${WORK_DIR})
@@ -74,7 +76,11 @@ if(NOT baseline_soname STREQUAL current_soname)
                  "line's baseline with the target update_abi_baselines")
   return()
 endif()
-execute_process(COMMAND ${ABIDIFF} --no-added-syms ${baseline} ${current} OUTPUT_VARIABLE report
+set(diff_options --no-added-syms)
+if(ABI_SUPPRESSIONS)
+  list(APPEND diff_options --suppressions ${SOURCE_DIR}/${ABI_SUPPRESSIONS})
+endif()
+execute_process(COMMAND ${ABIDIFF} ${diff_options} ${baseline} ${current} OUTPUT_VARIABLE report
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "The ABI of ${NAME} differs from its baseline (abidiff ${result}):\n${report}\n"

@@ -5,3 +5,4 @@
 set(ABI_HEADERS include/experimentation/ExperimentationSDK.h include/experimentation/AppInterface.h
                 include/experimentation/Exceptions.h include/experimentation/experimentation.h)
 set(ABI_SYMBOLS)
+set(ABI_SUPPRESSIONS tests/abi/cpp_class.suppressions)
