@@ -10,22 +10,28 @@ import sys
 # "SetContext/N" rows compare the time of one call per machine; the memory row compares the resident growth
 # per experience with the text size of one experience.
 ROWS = [
-    ("1", "BM_ReadJson/2KB", "BM_SaxNullFloor/2KB", 3.5),
-    ("1", "BM_ReadJson/20KB", "BM_SaxNullFloor/20KB", 3.5),
-    ("1", "BM_ReadJson/200KB", "BM_SaxNullFloor/200KB", 3.5),
-    ("1", "BM_ReadJson/2KB", "BM_Nlohmann/2KB", 0.7),
-    ("1", "BM_ReadJson/20KB", "BM_Nlohmann/20KB", 0.7),
-    ("1", "BM_ReadJson/200KB", "BM_Nlohmann/200KB", 0.7),
-    ("", "BM_RapidJsonDocument/20KB", "BM_SaxNullFloor/20KB", None),
-    ("2", "BM_WriteJson_Action", "BM_WriterFloor_Action", 1.25),
-    ("2", "BM_WriteJson_Definition", "BM_WriterFloor_Definition", 1.25),
-    ("3", "BM_HandleExpResponse_New", "BM_ReadJson/20KB", 2.0),
-    ("5", "BM_Startup/real_time", "BM_StartupFloor/real_time", 3.0),
     ("6", "SetContext/100", "SetContext/10", None),
     ("6", "SetContext/1000", "SetContext/10", 2.0),
     ("6", "SetContext/10000", "SetContext/10", None),
     ("", "SetContext_AllAdvancing/1000", "SetContext_AllAdvancing/10", None),
     ("7", "memory per 20KB experience", "text per experience", 5.0),
+]
+
+# Figures measured in turn with their yardsticks in one benchmark: (goal number, benchmark,
+# figure, yardstick, goal). The times are the counters of each side, the ratio that of their
+# totals within each repetition.
+IN_TURN = [
+    ("1", "BM_Read/2KB", "ReadJson", "SaxNullFloor", 3.5),
+    ("1", "BM_Read/20KB", "ReadJson", "SaxNullFloor", 3.5),
+    ("1", "BM_Read/200KB", "ReadJson", "SaxNullFloor", 3.5),
+    ("1", "BM_Read/2KB", "ReadJson", "Nlohmann", 0.7),
+    ("1", "BM_Read/20KB", "ReadJson", "Nlohmann", 0.7),
+    ("1", "BM_Read/200KB", "ReadJson", "Nlohmann", 0.7),
+    ("", "BM_Read/20KB", "RapidJsonDocument", "SaxNullFloor", None),
+    ("2", "BM_Write_Action", "WriteJson", "WriterFloor", 1.25),
+    ("2", "BM_Write_Definition", "WriteJson", "WriterFloor", 1.25),
+    ("3", "BM_Intake", "HandleExpResponse_New", "ReadJson", 2.0),
+    ("5", "BM_Startup", "Startup", "StartupFloor", 3.0),
 ]
 
 # Durable changes against the bare statement, alternated in one loop: the ratio of their totals
@@ -145,6 +151,18 @@ def main():
         lines.append((goal_number, name, "-", yardstick, "-", "-", "-", "not run: %s" % missing))
         if goal_number:
             missed += 1
+
+    for goal_number, name, side, yardstick, goal in IN_TURN:
+        run = runs.get(name)
+        suffix = {"BM_Write_Action": "_Action", "BM_Write_Definition": "_Definition"}.get(name, "")
+        size = "/" + name.split("/")[1] if "/" in name else ""
+        label = side + suffix + size
+        base_label = yardstick + suffix + (size or ("/20KB" if name == "BM_Intake" else ""))
+        ratio = "%s/%s" % (side, yardstick)
+        if run is None or ratio not in run:
+            not_run(goal_number, label, base_label, name)
+            continue
+        add(goal_number, label, duration(run[side]), base_label, duration(run[yardstick]), run[ratio], goal)
 
     for goal_number, name, yardstick, goal in ROWS:
         try:

@@ -15,6 +15,8 @@
 #include "definition_texts.h"
 #include "discarding_host.h"
 #include "experimentation/ExperimentationSDK.h"
+#include "in_turn.h"
+#include "serialize/json_reader.h"
 
 namespace experimentation {
 namespace bench {
@@ -23,25 +25,39 @@ namespace {
 // New experiences are taken in by batches on a fresh SDK object, so that the registries stay of a
 // realistic size.
 constexpr std::size_t kIntakeBatch = 500;
+// Experiences taken in per turn.
+constexpr std::size_t kIntakeTurn = 4;
 constexpr std::size_t kMemoryExperiences = 1000;
 
-void BM_HandleExpResponse_New(benchmark::State& state) {
+// New experiences taken in by a host without persistence, in turn with the parse of one of them.
+void BM_Intake(benchmark::State& state) {
     const auto experiences = DistinctExperiences(kIntakeBatch, kMediumDefinition, Contexts::kShared);
     auto host = boost::make_shared<DiscardingHost>(0, std::string());
     std::unique_ptr<ExperimentationSDK> sdk;
     std::size_t next = kIntakeBatch;
-    for (auto _ : state) {
-        if (next == kIntakeBatch) {
-            state.PauseTiming();
-            sdk.reset();
-            sdk = std::make_unique<ExperimentationSDK>(host);
-            next = 0;
-            state.ResumeTiming();
-        }
-        benchmark::DoNotOptimize(sdk->HandleExpResponse(experiences[next++].content.c_str(), false));
-    }
+    const std::string& parsed = experiences.front().content;
+    RunInTurn(
+        state,
+        {
+            {"HandleExpResponse_New",
+             [&] {
+                 benchmark::DoNotOptimize(sdk->HandleExpResponse(experiences[next++].content.c_str(), false));
+             },
+             [&] {
+                 if (next + kIntakeTurn <= kIntakeBatch) return;
+                 sdk.reset();
+                 sdk = std::make_unique<ExperimentationSDK>(host);
+                 next = 0;
+             }},
+            {"ReadJson",
+             [&] {
+                 ordwin::serialize::JsonValue value;
+                 benchmark::DoNotOptimize(ordwin::serialize::ReadJsonText(parsed.c_str(), value));
+             }},
+        },
+        kIntakeTurn, {{"HandleExpResponse_New", "ReadJson"}});
 }
-BENCHMARK(BM_HandleExpResponse_New);
+BENCHMARK(BM_Intake)->UseManualTime()->MinTime(1.0);
 
 // N machines, each waiting for contexts of its own, "open_<i>" then "done_<i>", as the user moves
 // through the application: each call opens one machine, and the next, a context that no machine

@@ -1,6 +1,8 @@
 // Start-up with 1,000 stored 20 KB experiences, against its floor: reading every row with
-// sqlite3_get_table and parsing each stored text into a RapidJSON Document (the stock RapidJSON).
+// sqlite3_get_table and parsing each stored text into a RapidJSON Document (the stock RapidJSON),
+// the two in turn.
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 
 #include <benchmark/benchmark.h>
@@ -12,6 +14,7 @@
 #include "definition_texts.h"
 #include "discarding_host.h"
 #include "experimentation/ExperimentationSDK.h"
+#include "in_turn.h"
 #include "scratch_folder.h"
 #include "stored_experiences.h"
 
@@ -32,44 +35,43 @@ const ScratchFolder& StartupDatabase() {
     return folder;
 }
 
-void BM_StartupFloor(benchmark::State& state) {
-    const ScratchFolder& folder = StartupDatabase();
-    for (auto _ : state) {
-        const Connection connection(folder.DatabaseFile());
-        char** rows = nullptr;
-        int rowCount = 0;
-        int columnCount = 0;
-        if (sqlite3_get_table(connection.get(), "SELECT * FROM datastore", &rows, &rowCount, &columnCount,
-                              nullptr) != SQLITE_OK) {
-            state.SkipWithError("no table");
-            break;
-        }
-        for (int row = 1; row <= rowCount; ++row) {
-            rapidjson::Document document;
-            document.Parse(rows[row * columnCount + 1]);
-            benchmark::DoNotOptimize(document.HasParseError());
-        }
-        sqlite3_free_table(rows);
-    }
-}
-
-// The constructor alone: it opens the database and replays every row before it returns. Tearing
-// the object down again is not counted.
+// The constructor alone, which opens the database and replays every row before it returns, in
+// turn with the floor: every row read with sqlite3_get_table and each stored text parsed into a
+// RapidJSON Document (the stock RapidJSON). Tearing the object down again is not counted.
 void BM_Startup(benchmark::State& state) {
     const ScratchFolder& folder = StartupDatabase();
     auto host = boost::make_shared<DiscardingHost>(kFeaturePersistence, folder.Prefix());
-    for (auto _ : state) {
-        auto sdk = std::make_unique<ExperimentationSDK>(host);
-        benchmark::DoNotOptimize(sdk.get());
-        state.PauseTiming();
-        sdk.reset();
-        state.ResumeTiming();
-    }
+    std::unique_ptr<ExperimentationSDK> sdk;
+    RunInTurn(
+        state,
+        {
+            {"Startup", [&] { sdk = std::make_unique<ExperimentationSDK>(host); }, [&] { sdk.reset(); }},
+            {"StartupFloor",
+             [&] {
+                 const Connection connection(folder.DatabaseFile());
+                 char** rows = nullptr;
+                 int rowCount = 0;
+                 int columnCount = 0;
+                 if (sqlite3_get_table(connection.get(), "SELECT * FROM datastore", &rows, &rowCount,
+                                       &columnCount, nullptr) != SQLITE_OK) {
+                     std::abort();
+                 }
+                 for (int row = 1; row <= rowCount; ++row) {
+                     rapidjson::Document document;
+                     document.Parse(rows[row * columnCount + 1]);
+                     benchmark::DoNotOptimize(document.HasParseError());
+                 }
+                 sqlite3_free_table(rows);
+             },
+             // The object started before is gone before either side runs.
+             [&] { sdk.reset(); }},
+        },
+        1, {{"Startup", "StartupFloor"}});
+    sdk.reset();
 }
 
 const bool kRegistered = [] {
-    RegisterWallClock("BM_StartupFloor", BM_StartupFloor)->Unit(benchmark::kMillisecond);
-    RegisterWallClock("BM_Startup", BM_Startup)->Unit(benchmark::kMillisecond);
+    RegisterManualTime("BM_Startup", BM_Startup)->Unit(benchmark::kMillisecond);
     return true;
 }();
 

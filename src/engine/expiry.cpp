@@ -29,7 +29,16 @@ const std::regex& ExpiryPattern() {
 }
 
 bool IsWellFormedExpiry(const std::string& expiry) {
-    return !expiry.empty() && std::regex_match(expiry, ExpiryPattern());
+    // What ExpiryPattern matches, read character by character: every intake of an experience asks,
+    // and the regular-expression engine takes microseconds for it.
+    static constexpr char kLayout[] = "dddd-dd-ddTdd:dd:dd";
+    if (expiry.size() != sizeof kLayout - 1) return false;
+    for (std::size_t i = 0; i < expiry.size(); ++i) {
+        const char expected = kLayout[i];
+        const char found = expiry[i];
+        if (expected == 'd' ? (found < '0' || found > '9') : found != expected) return false;
+    }
+    return true;
 }
 
 bool FormatExpiryMoment(std::time_t now, char (&text)[kExpiryTextSize]) {

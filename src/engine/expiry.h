@@ -14,7 +14,7 @@ namespace experimentation {
 // used from any thread.
 const std::regex& ExpiryPattern();
 
-// Whether the whole of expiry matches ExpiryPattern.
+// Whether the whole of expiry matches ExpiryPattern (checked without running the pattern).
 bool IsWellFormedExpiry(const std::string& expiry);
 
 // The layout's 19 characters and the terminator.

@@ -72,9 +72,13 @@ std::uint32_t SaturatedSize(std::size_t size) noexcept {
 }
 
 // Indices into the walk's arrays are 32 bits wide; four billion expected contexts would not fit
-// in memory anyway.
+// in memory anyway. Throws std::bad_alloc for an array that has grown past them.
+void RequireIndexable(std::size_t size) {
+    if (size >= UINT32_MAX) throw std::bad_alloc();
+}
+
 std::uint32_t Index(std::size_t index) {
-    if (index >= UINT32_MAX) throw std::bad_alloc();
+    RequireIndexable(index);
     return static_cast<std::uint32_t>(index);
 }
 
@@ -107,7 +111,7 @@ void StateMachineRegistry::AppendMachine(const std::string& smid, FSMStateMachin
                                   SaturatedSize(state.Context.size()), isFinal ? 1u : 0u});
         texts.push_back(isFinal ? nullptr : &state.Context);
     }
-    Index(keys.size());
+    RequireIndexable(keys.size());
     const ContextKey& awaited = keys[first + step];
     cursors.push_back(Cursor{awaited.head, awaited.size, static_cast<std::uint32_t>(step), first,
                              machine.GetSmType() == 0});
@@ -146,7 +150,7 @@ void StateMachineRegistry::MergeRegistered() {
             const std::uint32_t first = Index(keys.size());
             keys.insert(keys.end(), keys_.begin() + cursor.first, keys_.begin() + last + 1);
             texts.insert(texts.end(), keyTexts_.begin() + cursor.first, keyTexts_.begin() + last + 1);
-            Index(keys.size());
+            RequireIndexable(keys.size());
             cursor.first = first;
             cursors.push_back(cursor);
             homes.push_back(homes_[kept]);

@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <ctime>
 #include <limits>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "engine/expiry.h"
 
 namespace experimentation {
 namespace {
@@ -175,6 +178,26 @@ TEST(ExperienceRegistryExpiry, ComparesTheFirst18CharactersWithTheUtcClock) {
         EXPECT_EQ(registry.IsExpired(kSmid), c.expired);
         EXPECT_EQ(registry.IsValid(kSmid), !c.expired);
         EXPECT_EQ(registry.HasExpired(c.expiry), c.expired);
+    }
+}
+
+// The layout is checked character by character; it agrees with the pattern on every string one
+// character away from a good one, and on the lengths around it.
+TEST(ExperienceRegistryExpiry, TheLayoutCheckAgreesWithThePattern) {
+    const std::string good = "2024-05-17T12:34:56";
+    const char replacements[] = {'0', '9',  '/',  ':', '-',    'T',    't',
+                                 ' ', '\n', '\0', 'Z', '\x80', '\xb2', '\xff'};
+    std::vector<std::string> texts = {good, "", good + " ", good + "\n", good.substr(0, 18), "0" + good};
+    for (std::size_t at = 0; at < good.size(); ++at) {
+        for (char replacement : replacements) {
+            std::string text = good;
+            text[at] = replacement;
+            texts.push_back(text);
+        }
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(IsWellFormedExpiry(text), std::regex_match(text, ExpiryPattern()));
     }
 }
 
