@@ -57,23 +57,22 @@ void ContentCache::CacheExperienceContent(const JsonValue& ag, const std::string
 }
 
 void ContentCache::CacheExperienceContent(const JsonObject& actions, const std::string& smid) {
-    CollectedReferences references;
-    if (!Host || !Collect(actions, references)) return;
-    Host->Log(texts::kLogCaching + smid);
-    for (const std::string* manifest : references.manifests)
-        Send(texts::kCacheCommand, *manifest, smid);
-    for (const std::string* file : references.files)
-        Send(texts::kDownloadCommand, *file, smid);
+    Request(actions, smid, texts::kLogCaching, texts::kCacheCommand, texts::kDownloadCommand);
 }
 
 void ContentCache::DeleteExperienceContent(const JsonObject& actions, const std::string& smid) {
+    Request(actions, smid, texts::kLogDeleting, texts::kDeleteCommand, texts::kDeleteCommand);
+}
+
+void ContentCache::Request(const JsonObject& actions, const std::string& smid, const char* logLine,
+                           const char* manifestCommand, const char* fileCommand) {
     CollectedReferences references;
     if (!Host || !Collect(actions, references)) return;
-    Host->Log(texts::kLogDeleting + smid);
+    Host->Log(logLine + smid);
     for (const std::string* manifest : references.manifests)
-        Send(texts::kDeleteCommand, *manifest, smid);
+        Send(manifestCommand, *manifest, smid);
     for (const std::string* file : references.files)
-        Send(texts::kDeleteCommand, *file, smid);
+        Send(fileCommand, *file, smid);
 }
 
 int ContentCache::RecordDownload(const char* notification) {

@@ -48,6 +48,10 @@ private:
     };
     Resolution Resolve(const ordwin::serialize::JsonValue& action) const;
     void Send(const char* command, const std::string& reference, const std::string& smid);
+    // Logs logLine + smid, then sends manifestCommand for each manifest and fileCommand for each
+    // file of the actions, every reference collected before the first command.
+    void Request(const ordwin::serialize::JsonObject& actions, const std::string& smid, const char* logLine,
+                 const char* manifestCommand, const char* fileCommand);
 
     std::map<std::string, std::string> LocalPaths;
     boost::shared_ptr<AppInterface> Host;  // released before LocalPaths on destruction
