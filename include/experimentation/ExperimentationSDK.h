@@ -129,7 +129,7 @@ private:
     Error ProcessSmEnd(const std::string& smid);
     int UpdateExpSessionCount(const std::string& smid);
     int UpdateStoredField(const std::string& smid, const std::string& fieldName, const std::string& typeName,
-                          const ordwin::serialize::JsonValue& data);
+                          ordwin::serialize::JsonValue data);
     int DeliverAction(const std::string& smid, const ordwin::serialize::JsonValue& action,
                       const std::string& text);
 

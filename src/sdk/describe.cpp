@@ -131,16 +131,15 @@ std::string ExperimentationSDK::DescribeExperience(const std::string& smid) {
     // Nothing here calls the host, so no exception of the host's can be swallowed.
     try {
         JsonValue description;
+        const LastContextOwners owners(*stateMachines);
         if (smid.empty()) {
             JsonArray all;
-            const LastContextOwners owners(*stateMachines);
             for (const auto& known : KnownExperiences) {
                 all.push_back(
                     Describe(known, true, *experiences, *stateMachines, owners, SessionOf(host).Notes()));
             }
             description.SetArray(std::move(all));
         } else {
-            const LastContextOwners owners(*stateMachines);
             description = Describe(smid, KnownExperiences.count(smid) != 0, *experiences, *stateMachines,
                                    owners, SessionOf(host).Notes());
         }

@@ -67,9 +67,9 @@ Error ExperimentationSDK::SaveUserData() {
 }
 
 int ExperimentationSDK::UpdateStoredField(const std::string& smid, const std::string& fieldName,
-                                          const std::string& typeName, const JsonValue& data) {
+                                          const std::string& typeName, JsonValue data) {
     if (!store) return 0;
-    return store->UpdateField(smid, MakeUpdateRequest(fieldName, typeName, data));
+    return store->UpdateField(smid, MakeUpdateRequest(fieldName, typeName, std::move(data)));
 }
 
 }  // namespace experimentation

@@ -75,14 +75,18 @@ Error ExperimentationSDK::HandleExpResponse(const char* response, bool fromStore
         fault = FindDefinitionFault(members);
         if (!fault.empty()) return refuse(fault, refusedLine(fault));
 
+        // The stored rows of smid take this text; it is replayed from them at the next start-up.
+        auto replaceStoredText = [&] {
+            const int stored = UpdateStoredField(smid, "Content", "TEXT", JsonValue(std::string(response)));
+            host->Log(texts::kLogStoredContentUpdated);
+            return stored;
+        };
         const bool isNew = KnownExperiences.count(smid) == 0;
         host->Log(texts::kLogReadFromStore + std::string(Word(fromStore)));
         host->Log(texts::kLogNewEntry + std::string(Word(isNew)));
         if (!isNew) {
             // The new definition takes effect when the stored text is replayed at the next start-up.
-            const int stored = UpdateStoredField(smid, "Content", "TEXT", JsonValue(std::string(response)));
-            host->Log(texts::kLogStoredContentUpdated);
-            if (stored != 0) ReportStoreFailure(*host, *store, smid);
+            if (replaceStoredText() != 0) ReportStoreFailure(*host, *store, smid);
             return Success;
         }
 
@@ -111,8 +115,7 @@ Error ExperimentationSDK::HandleExpResponse(const char* response, bool fromStore
         if (!fromStore && store) {
             int stored = 0;
             if (keepsStoredRow) {
-                stored = UpdateStoredField(smid, "Content", "TEXT", JsonValue(std::string(response)));
-                host->Log(texts::kLogStoredContentUpdated);
+                stored = replaceStoredText();
             } else {
                 stored = store->InsertExperience(smid, response, 0, 0);
                 host->Log(texts::kLogRowAdded);

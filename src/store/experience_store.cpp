@@ -1,6 +1,7 @@
 #include "store/experience_store.h"
 
 #include <cstddef>
+#include <utility>
 
 #include <sqlite3.h>
 
@@ -125,12 +126,11 @@ const char* ColumnText(sqlite3_stmt* statement, int column) {
 
 }  // namespace
 
-JsonObject MakeUpdateRequest(const std::string& fieldName, const std::string& typeName,
-                             const JsonValue& data) {
+JsonObject MakeUpdateRequest(const std::string& fieldName, const std::string& typeName, JsonValue data) {
     JsonObject request;
     request.emplace("FieldName", JsonValue(fieldName));
     request.emplace("Type", JsonValue(typeName));
-    request.emplace("Data", data);
+    request.emplace("Data", std::move(data));
     return request;
 }
 

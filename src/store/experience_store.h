@@ -20,8 +20,8 @@ using ordwin::serialize::JsonObject;
 using ordwin::serialize::JsonValue;
 
 // The update request of UpdateField: {"FieldName": column, "Type": "TEXT" | "INTEGER", "Data": v}.
-JsonObject MakeUpdateRequest(const std::string& fieldName, const std::string& typeName,
-                             const JsonValue& data);
+// data is taken by value and moved in: a response text handed over as a temporary is not copied.
+JsonObject MakeUpdateRequest(const std::string& fieldName, const std::string& typeName, JsonValue data);
 
 // One row as the start-up reads it. A NULL value reads as a null text, or as 0 for a counter
 // (which reads as atoi reads its text, saturated). The texts are valid only during the visit.
