@@ -26,5 +26,7 @@ else
   exit 1
 fi
 echo "Installing missing packages: ${missing[*]}"
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another install (a second build on the same machine) may hold the package lock: wait for it.
+apt_options=(-o DPkg::Lock::Timeout=600)
+"${as_root[@]}" apt-get "${apt_options[@]}" update -qq
+"${as_root[@]}" apt-get "${apt_options[@]}" install -y -qq --no-install-recommends "${missing[@]}"
