@@ -114,7 +114,7 @@ TEST(ExperienceRegistryLimits, UnknownSmidGetsTheDefaultRecord) {
 }
 
 TEST(ExperienceRegistryLimits, EarlierRulesKeepTheCountCheckFromRunning) {
-    const std::time_t now = kMay17At123456;
+    std::time_t now = kMay17At123456;
     ExperienceRegistry registry(true, [now] { return now; });
 
     registry.SetLimits("invalidated", Limits(-1, -1));
@@ -168,7 +168,6 @@ TEST(ExperienceRegistryExpiry, ComparesTheFirst18CharactersWithTheUtcClock) {
         {"a blank instead of T", kMay17At123456, "2000-01-01 00:00:00", false},
         {"a trailing blank", kMay17At123456, "2000-01-01T00:00:00 ", false},
         {"a zone suffix", kMay17At123456, "2000-01-01T00:00:00Z", false},
-        {"a clock past 9999 cannot be compared", 253402300800, "2000-01-01T00:00:00", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,6 +178,15 @@ TEST(ExperienceRegistryExpiry, ComparesTheFirst18CharactersWithTheUtcClock) {
         EXPECT_EQ(registry.IsValid(kSmid), !c.expired);
         EXPECT_EQ(registry.HasExpired(c.expiry), c.expired);
     }
+}
+
+TEST(ExperienceRegistryExpiry, AClockPast9999CannotBeCompared) {
+    if (sizeof(std::time_t) < 8) GTEST_SKIP() << "a 32-bit time_t holds no moment past 2038";
+    std::time_t now = static_cast<std::time_t>(253402300800LL);
+    ExperienceRegistry registry(false, [now] { return now; });
+    registry.SetLimits(kSmid, Limits(-1, -1, "2000-01-01T00:00:00"));
+    EXPECT_FALSE(registry.IsExpired(kSmid));
+    EXPECT_TRUE(registry.IsValid(kSmid));
 }
 
 // The layout is checked character by character; it agrees with the pattern on every string one

@@ -3,7 +3,7 @@
 // stored: a write that meets the other's lock waits for it instead of being dropped.
 #include <gtest/gtest.h>
 
-#if !defined(_WIN32)
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,7 +21,7 @@ namespace experimentation {
 namespace testing {
 namespace {
 
-#if !defined(_WIN32)
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 
 constexpr int kSessions = 40;
 

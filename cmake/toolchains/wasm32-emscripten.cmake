@@ -1,0 +1,41 @@
+# Cross build for WebAssembly with Debian's emscripten (3.1.6): the library with its C interface,
+# expsim's engine and the playground page (tools/playground); the test executables run under Node.
+#
+# Emscripten's own platform file does the compiler set-up; this adds what that version needs here:
+# - C++ exceptions as native WebAssembly exceptions (the library's refusals are exceptions inside
+#   it), which Node 20 and Chromium run without a flag;
+# - NODE_PATH for the link, where emcc's optimiser (-O2 and above) needs Debian's acorn;
+# - Node without its global fetch for the tests, which would make the loader fetch the .wasm by
+#   its path instead of reading it.
+#
+# The dependencies that are not part of emscripten's sysroot (the Boost, RapidJSON, CLI11, fmt and
+# nlohmann-json headers, GoogleTest, SQLite) are prepared in EXPERIMENTATION_WASM_DEPS_DIR by
+# cmake/wasm/dependencies.cmake; only that folder and the sysroot are searched.
+find_program(EXPERIMENTATION_EMCC emcc PATHS /usr/bin NO_CMAKE_FIND_ROOT_PATH)
+if(NOT EXPERIMENTATION_EMCC)
+  message(FATAL_ERROR "emcc is missing: make playground-deps installs Debian's emscripten")
+endif()
+get_filename_component(emcc_real ${EXPERIMENTATION_EMCC} REALPATH)
+get_filename_component(EMSCRIPTEN_ROOT_PATH ${emcc_real} DIRECTORY)
+include(${EMSCRIPTEN_ROOT_PATH}/cmake/Modules/Platform/Emscripten.cmake)
+
+if(NOT EXPERIMENTATION_WASM_DEPS_DIR)
+  set(EXPERIMENTATION_WASM_DEPS_DIR ${CMAKE_BINARY_DIR}/deps CACHE PATH
+      "Where the WebAssembly build's dependencies are prepared")
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH ${EXPERIMENTATION_WASM_DEPS_DIR})
+set(BOOST_INCLUDEDIR ${EXPERIMENTATION_WASM_DEPS_DIR}/include)
+set(Boost_NO_BOOST_CMAKE ON)
+set(Boost_NO_SYSTEM_PATHS ON)
+
+set(CMAKE_C_FLAGS_INIT "-fwasm-exceptions")
+set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1")
+find_path(EXPERIMENTATION_ACORN_PARENT acorn PATHS /usr/share/nodejs NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(EXPERIMENTATION_ACORN_PARENT)
+  set(CMAKE_C_LINKER_LAUNCHER env NODE_PATH=${EXPERIMENTATION_ACORN_PARENT})
+  set(CMAKE_CXX_LINKER_LAUNCHER env NODE_PATH=${EXPERIMENTATION_ACORN_PARENT})
+endif()
+
+find_program(EXPERIMENTATION_NODE NAMES node nodejs NO_CMAKE_FIND_ROOT_PATH)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${EXPERIMENTATION_NODE} --no-experimental-fetch)

@@ -1,0 +1,46 @@
+# The WebAssembly build's dependencies, prepared in EXPERIMENTATION_WASM_DEPS_DIR (set by the
+# toolchain file) by cmake/cross_dependencies.cmake, so that nothing fetched is committed and no
+# Linux header reaches emscripten's sysroot:
+#
+#   Boost, RapidJSON, and for expsim CLI11, fmt and nlohmann-json   header-only: <deps>/include
+#                      holds links to the distribution's header folders; <deps>/cmake holds the
+#                      small package files that expsim's find_package calls read (fmt used header
+#                      only, as its FMT_HEADER_ONLY mode allows).
+#   SQLite             the amalgamation, linked into every executable that uses the library.
+#   GoogleTest         built here from the distribution's source.
+#
+# Included by the top-level CMakeLists.txt before its find_package calls, which then find these.
+include(${CMAKE_CURRENT_LIST_DIR}/../cross_dependencies.cmake)
+
+set(wasm_deps ${EXPERIMENTATION_WASM_DEPS_DIR})
+if(NOT wasm_deps)
+  message(FATAL_ERROR "EXPERIMENTATION_WASM_DEPS_DIR is not set: configure with the toolchain file "
+                      "cmake/toolchains/wasm32-emscripten.cmake (cmake --preset wasm)")
+endif()
+experimentation_host_headers(${wasm_deps} boost rapidjson)
+# One thread in a page: SQLite without its mutexes.
+experimentation_sqlite_amalgamation(${wasm_deps} SQLITE_THREADSAFE=0)
+if(EXPERIMENTATION_BUILD_TESTS)
+  experimentation_googletest_from_source()
+endif()
+
+if(EXPERIMENTATION_BUILD_TOOLS)
+  experimentation_host_headers(${wasm_deps} CLI fmt nlohmann)
+  # name;target;definitions for each header-only package expsim finds.
+  foreach(package "CLI11;CLI11::CLI11;" "fmt;fmt::fmt;FMT_HEADER_ONLY=1"
+                  "nlohmann_json;nlohmann_json::nlohmann_json;")
+    list(GET package 0 name)
+    list(GET package 1 target)
+    list(GET package 2 definitions)
+    set(config_dir ${wasm_deps}/cmake/${name})
+    file(WRITE ${config_dir}/${name}Config.cmake.new
+         "if(NOT TARGET ${target})\n"
+         "  add_library(${target} INTERFACE IMPORTED)\n"
+         "  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES \"${wasm_deps}/include\"\n"
+         "                        INTERFACE_COMPILE_DEFINITIONS \"${definitions}\")\n"
+         "endif()\n")
+    file(COPY_FILE ${config_dir}/${name}Config.cmake.new ${config_dir}/${name}Config.cmake ONLY_IF_DIFFERENT)
+    file(REMOVE ${config_dir}/${name}Config.cmake.new)
+    set(${name}_DIR ${config_dir} CACHE PATH "The header-only ${name} of the WebAssembly build" FORCE)
+  endforeach()
+endif()
