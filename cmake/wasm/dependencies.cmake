@@ -18,8 +18,12 @@ if(NOT wasm_deps)
                       "cmake/toolchains/wasm32-emscripten.cmake (cmake --preset wasm)")
 endif()
 experimentation_host_headers(${wasm_deps} boost rapidjson)
-# One thread in a page: SQLite without its mutexes.
-experimentation_sqlite_amalgamation(${wasm_deps} SQLITE_THREADSAFE=0)
+# One thread in a page, and what the store never asks of SQLite left out of the page's module: its
+# mutexes, the JSON functions, UTF-16, shared cache, deprecated and progress interfaces.
+set(EXPERIMENTATION_WASM_SQLITE_OPTIONS SQLITE_THREADSAFE=0 SQLITE_OMIT_JSON SQLITE_OMIT_UTF16
+    SQLITE_OMIT_SHARED_CACHE SQLITE_OMIT_DEPRECATED SQLITE_OMIT_PROGRESS_CALLBACK SQLITE_OMIT_COMPLETE
+    SQLITE_OMIT_DECLTYPE SQLITE_OMIT_TCL_VARIABLE SQLITE_DEFAULT_MEMSTATUS=0)
+experimentation_sqlite_amalgamation(${wasm_deps} ${EXPERIMENTATION_WASM_SQLITE_OPTIONS})
 if(EXPERIMENTATION_BUILD_TESTS)
   experimentation_googletest_from_source()
 endif()

@@ -1,0 +1,124 @@
+// The functions the page calls, in C so that the page needs no binding layer: each takes a JSON
+// request and returns a JSON answer in memory the page hands back to playground_free. Nothing is
+// thrown out of them: a fault becomes {"error": "..."}.
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <emscripten/emscripten.h>
+#include <nlohmann/json.hpp>
+
+#include "experience_set_linter.h"
+#include "input_error.h"
+#include "lint_finding.h"
+#include "playground_session.h"
+#include "report_style.h"
+#include "utc_clock.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::unique_ptr<playground::PlaygroundSession> session;
+
+char* Answer(const json& answer) {
+    const std::string text = answer.dump(-1, ' ', false, json::error_handler_t::replace);
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+json ProgressAnswer(const playground::Progress& progress) {
+    return {{"transcript", progress.transcript},
+            {"steps", progress.steps},
+            {"machines", session ? session->Machines() : json::array()}};
+}
+
+// Runs body, turning what it throws into the answer the page shows.
+template <typename Body>
+char* Guarded(Body body) {
+    try {
+        return Answer(body());
+    } catch (const expsim::InputError& error) {
+        return Answer({{"error", std::string("expsim: ") + error.what()}});
+    } catch (const std::exception& error) {
+        return Answer({{"error", std::string("an exception left the library (a library fault): ") + error.what()}});
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+// {"inputs": [{"name", "text"}...], "now": "YYYY-MM-DDTHH:MM:SS" or absent for the clock} ->
+// {"findings": [[{"severity", "code", "path", "line", "column", "message"}...] per input]}
+EMSCRIPTEN_KEEPALIVE char* playground_lint(const char* request) {
+    return Guarded([&] {
+        const json parsed = json::parse(request);
+        std::vector<expsim::LintInput> inputs;
+        for (const json& input : parsed.at("inputs"))
+            inputs.push_back({input.at("name").get<std::string>(), input.at("text").get<std::string>(), ""});
+        const std::string now = parsed.value("now", expsim::CurrentUtcTime());
+        json findings = json::array();
+        for (const std::vector<expsim::Finding>& found : expsim::LintExperienceSet(inputs, now)) {
+            json list = json::array();
+            for (const expsim::Finding& finding : found) {
+                list.push_back({{"severity", expsim::SeverityName(finding.severity)},
+                                {"code", finding.code},
+                                {"path", finding.path},
+                                {"line", finding.position.line},
+                                {"column", finding.position.column},
+                                {"message", finding.message}});
+            }
+            findings.push_back(std::move(list));
+        }
+        return json{{"findings", std::move(findings)}};
+    });
+}
+
+// {"scenario": file, "name": the scenario's name in the heading, "database": folder, "start": bool,
+//  "done": steps an earlier page ran} -> the progress (see playground_session.h), the session
+// before it closed first.
+EMSCRIPTEN_KEEPALIVE char* playground_open(const char* request) {
+    session.reset();
+    return Guarded([&] {
+        const json parsed = json::parse(request);
+        playground::Progress progress;
+        session = std::make_unique<playground::PlaygroundSession>(
+            parsed.at("scenario").get<std::string>(), parsed.value("name", ""),
+            parsed.at("database").get<std::string>(), parsed.value("start", true),
+            parsed.value("done", std::size_t{0}), progress);
+        return ProgressAnswer(progress);
+    });
+}
+
+// Runs the steps the session's scenario file has gained since the last call.
+EMSCRIPTEN_KEEPALIVE char* playground_advance(void) {
+    return Guarded([&] {
+        if (!session) return json{{"error", "no session is open"}};
+        playground::Progress progress;
+        session->Advance(progress);
+        return ProgressAnswer(progress);
+    });
+}
+
+// {} -> {"style": the style sheet of expsim's report pages, whose drawing rules the page applies}
+EMSCRIPTEN_KEEPALIVE char* playground_report_style(const char* request) {
+    static_cast<void>(request);
+    return Guarded([] { return json{{"style", expsim::kReportStyle}}; });
+}
+
+// Destroys the SDK, as a host that quits does, so that the page may clear its database.
+EMSCRIPTEN_KEEPALIVE void playground_close(void) {
+    session.reset();
+}
+
+EMSCRIPTEN_KEEPALIVE void playground_free(char* answer) {
+    std::free(answer);
+}
+
+}  // extern "C"
