@@ -18,11 +18,17 @@ if(NOT wasm_deps)
                       "cmake/toolchains/wasm32-emscripten.cmake (cmake --preset wasm)")
 endif()
 experimentation_host_headers(${wasm_deps} boost rapidjson)
-# One thread in a page, and what the store never asks of SQLite left out of the page's module: its
-# mutexes, the JSON functions, UTF-16, shared cache, deprecated and progress interfaces.
-set(EXPERIMENTATION_WASM_SQLITE_OPTIONS SQLITE_THREADSAFE=0 SQLITE_OMIT_JSON SQLITE_OMIT_UTF16
-    SQLITE_OMIT_SHARED_CACHE SQLITE_OMIT_DEPRECATED SQLITE_OMIT_PROGRESS_CALLBACK SQLITE_OMIT_COMPLETE
-    SQLITE_OMIT_DECLTYPE SQLITE_OMIT_TCL_VARIABLE SQLITE_DEFAULT_MEMSTATUS=0)
+# One thread in a page, and what the store never asks of SQLite left out of the module (which
+# must stay under 1 MB): its mutexes, the JSON and date functions, UTF-16, WAL, shared cache,
+# foreign keys, upserts, blob literals, EXPLAIN, tracing and some planner
+# optimisations for large tables. Only options that leave the amalgamation's parser as generated.
+set(EXPERIMENTATION_WASM_SQLITE_OPTIONS SQLITE_THREADSAFE=0 SQLITE_DEFAULT_MEMSTATUS=0)
+foreach(omitted JSON DATETIME_FUNCS UTF16 WAL SHARED_CACHE FOREIGN_KEY UPSERT BLOB_LITERAL
+                HEX_INTEGER EXPLAIN TRACE DEPRECATED PROGRESS_CALLBACK COMPLETE DECLTYPE TCL_VARIABLE
+                AUTHORIZATION INCRBLOB AUTOVACUUM LOOKASIDE POPEN AUTOMATIC_INDEX XFER_OPT
+                BETWEEN_OPTIMIZATION LIKE_OPTIMIZATION OR_OPTIMIZATION)
+  list(APPEND EXPERIMENTATION_WASM_SQLITE_OPTIONS SQLITE_OMIT_${omitted})
+endforeach()
 experimentation_sqlite_amalgamation(${wasm_deps} ${EXPERIMENTATION_WASM_SQLITE_OPTIONS})
 if(EXPERIMENTATION_BUILD_TESTS)
   experimentation_googletest_from_source()

@@ -46,7 +46,8 @@ char* Guarded(Body body) {
     } catch (const expsim::InputError& error) {
         return Answer({{"error", std::string("expsim: ") + error.what()}});
     } catch (const std::exception& error) {
-        return Answer({{"error", std::string("an exception left the library (a library fault): ") + error.what()}});
+        return Answer(
+            {{"error", std::string("an exception left the library (a library fault): ") + error.what()}});
     }
 }
 

@@ -37,15 +37,23 @@ public:
         transcript_.Step(index, name, summary, note);
     }
     void Log(const std::string& line) override { transcript_.Log(line); }
-    void Command(const std::string& extension, const std::string& command, const std::string& payload) override {
+    void Command(const std::string& extension, const std::string& command,
+                 const std::string& payload) override {
         transcript_.Command(extension, command, payload);
     }
-    void Action(const std::string& action, const std::string& text) override { transcript_.Action(action, text); }
-    void Query(const std::string& query, const std::string& answer) override { transcript_.Query(query, answer); }
-    void Notify(const std::string& operation, const std::string& argument, const std::string& result) override {
+    void Action(const std::string& action, const std::string& text) override {
+        transcript_.Action(action, text);
+    }
+    void Query(const std::string& query, const std::string& answer) override {
+        transcript_.Query(query, answer);
+    }
+    void Notify(const std::string& operation, const std::string& argument,
+                const std::string& result) override {
         transcript_.Notify(operation, argument, result);
     }
-    void Result(const std::string& operation, const json& result) override { transcript_.Result(operation, result); }
+    void Result(const std::string& operation, const json& result) override {
+        transcript_.Result(operation, result);
+    }
     void Describe(const std::string& smid, const std::string& description) override {
         transcript_.Describe(smid, description);
     }
@@ -107,8 +115,9 @@ json PlaygroundSession::Machines() const {
         if (!response.is_object() || !response.contains("SM_ID") || !response["SM_ID"].is_string()) continue;
         const json map = response.value("EventActionMap", json::object());
         if (!map.is_object()) continue;
-        actions.emplace(response["SM_ID"].get<std::string>(),
-                        std::make_pair(Names(map.value("sm_init", json())), Names(map.value("sm_end", json()))));
+        actions.emplace(
+            response["SM_ID"].get<std::string>(),
+            std::make_pair(Names(map.value("sm_init", json())), Names(map.value("sm_end", json()))));
     }
     json machines = json::array();
     for (const json& description : listener_->settled()) {

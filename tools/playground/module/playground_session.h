@@ -32,8 +32,8 @@ public:
     // with the heading (name as the scenario's name) and step 0, the SDK's construction. Otherwise
     // the session goes on from `done` steps that an earlier page ran on the same folder, and its
     // next step must be a restart. Throws expsim::InputError for a scenario that cannot be read.
-    PlaygroundSession(const std::string& scenarioFile, const std::string& name, const std::string& databaseFolder,
-                      bool start, std::size_t done, Progress& progress);
+    PlaygroundSession(const std::string& scenarioFile, const std::string& name,
+                      const std::string& databaseFolder, bool start, std::size_t done, Progress& progress);
     ~PlaygroundSession();
     PlaygroundSession(const PlaygroundSession&) = delete;
     PlaygroundSession& operator=(const PlaygroundSession&) = delete;

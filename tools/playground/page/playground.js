@@ -675,6 +675,34 @@ function showExampleSteps(example) {
   }).join(" · ");
 }
 
+// For the benchmark (tests/playground/benchmark.js): whole sessions of an example, each on a fresh
+// database in memory, timed in the page.
+async function benchmarkSessions(index, runs) {
+  const example = globalThis.playgroundExamples[index];
+  const folder = "/benchmark";
+  removeTree(folder);
+  makeTree(folder + "/responses");
+  module.FS.writeFile(folder + "/scenario.json", example.scenario);
+  for (const [name, text] of Object.entries(example.files)) {
+    makeTree((folder + "/" + name).slice(0, (folder + "/" + name).lastIndexOf("/")));
+    module.FS.writeFile(folder + "/" + name, text);
+  }
+  const started = performance.now();
+  for (let run = 0; run < runs; run++) {
+    const database = folder + "/db" + run;
+    makeTree(database);
+    const opened = call("playground_open", { scenario: folder + "/scenario.json", name: example.path, database, start: true });
+    const advanced = call("playground_advance");
+    if (opened.error || advanced.error) throw new Error(opened.error || advanced.error);
+  }
+  const elapsed = performance.now() - started;
+  call("playground_close");
+  removeTree(folder);
+  // The page's own session is replayed to where it was.
+  await startFresh();
+  return elapsed / runs;
+}
+
 async function boot() {
   const started = performance.now();
   module = await createPlaygroundModule({ wasmBinary: bytesOf(globalThis.playgroundModuleBytes) });
@@ -717,6 +745,7 @@ async function boot() {
   }
   renderAll();
   const shown = performance.now();
+  globalThis.playgroundBenchmark = benchmarkSessions;
   document.body.dataset.ready = "true";
   document.body.dataset.moduleMs = (loaded - started).toFixed(1);
   document.body.dataset.firstStepMs = shown.toFixed(1);
