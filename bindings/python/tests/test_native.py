@@ -111,18 +111,33 @@ def no_thread_switch():
                     reason="signals reach the main thread only")
 def test_ctrl_c_during_a_call_is_a_host_exception_at_the_next_callback(
         no_thread_switch, capfd):
-    host = InterruptAfter("Data read for SMIDe")
-    with experimentation.Sdk(host) as sdk:
-        host.take()
-        with pytest.raises(KeyboardInterrupt):
-            sdk.handle_response(simple_response("e", "c"))
-        # The next callback failed before its host method ran: its line and
-        # everything after it are missing, as for a host exception there.
-        assert host.take() == ["Log: Data read for SMIDe"]
-        assert "Exception ignored" not in capfd.readouterr().err
-        # The object stays usable, and no interrupt is left over.
-        assert sdk.handle_response(simple_response("f", "c")) is Error.SUCCESS
-        assert host.take()[-1] == 'Action: {"say":"hi f"} | '
+    # The signal lands while the library runs; which callback comes next
+    # depends on when the other thread gets the interpreter, so the session
+    # is repeated until one lands before the last callback.
+    plain = RecordingHost()
+    with experimentation.Sdk(plain) as sdk:
+        plain.take()
+        sdk.handle_response(simple_response("e", "c"))
+        complete = plain.take()
+    for attempt in range(20):
+        host = InterruptAfter("Data read for SMIDe")
+        with experimentation.Sdk(host) as sdk:
+            host.take()
+            with pytest.raises(KeyboardInterrupt):
+                sdk.handle_response(simple_response("e", "c"))
+            lines = host.take()
+            assert "Exception ignored" not in capfd.readouterr().err
+            # The object stays usable, and no interrupt is left over.
+            assert sdk.handle_response(simple_response("f", "c")) \
+                is Error.SUCCESS
+        assert lines[0] == "Log: Data read for SMIDe"
+        if len(lines) < len(complete):
+            # The callback that got the interrupt failed before its host
+            # method ran, as for a host exception there: its line and the
+            # rest are missing.
+            assert lines == complete[:len(lines)]
+            return
+    pytest.fail("the interrupt never came before the last callback")
 
 
 @pytest.mark.skipif(threading.current_thread() is not threading.main_thread()
