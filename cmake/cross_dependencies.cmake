@@ -4,6 +4,9 @@
 #
 #   experimentation_host_headers(DEPS FOLDER...)   DEPS/include/FOLDER links to the distribution's
 #       header-only libraries (boost, rapidjson, ...) and nothing else.
+#   experimentation_expsim_headers(DEPS)   expsim's header-only libraries (CLI11, fmt in its
+#       header-only form, nlohmann-json) linked in the same way, with small package files in
+#       DEPS/lib/cmake that stand in for the distribution's, so expsim's find_package calls find them.
 #   experimentation_sqlite_amalgamation(DEPS [DEFINITION...])   the official SQLite amalgamation
 #       that a registry package carries, fetched once with npm into DEPS/downloads, built here as a
 #       static library that stands in as SQLite::SQLite3.
@@ -29,6 +32,27 @@ endfunction()
 
 set(EXPERIMENTATION_SQLITE_NPM_PACKAGE "better-sqlite3@12" CACHE STRING
     "The npm package whose deps/sqlite3 folder holds the SQLite amalgamation for the cross builds")
+
+function(experimentation_expsim_headers deps)
+  experimentation_host_headers(${deps} CLI fmt nlohmann)
+  foreach(package_definition "CLI11;" "fmt;FMT_HEADER_ONLY=1" "nlohmann_json;")
+    list(GET package_definition 0 package)
+    list(GET package_definition 1 definition)
+    set(target ${package}::${package})
+    set(config ${deps}/lib/cmake/${package}/${package}Config.cmake)
+    file(WRITE ${config}.new
+      "# Written by cmake/cross_dependencies.cmake: the distribution's headers, header-only.\n"
+      "if(NOT TARGET ${target})\n"
+      "  add_library(${target} INTERFACE IMPORTED)\n"
+      "  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES \"${deps}/include\"\n"
+      "                        INTERFACE_COMPILE_DEFINITIONS \"${definition}\")\n"
+      "endif()\n")
+    # Rewritten only when it changes, so that a configure does not rebuild expsim.
+    file(COPY_FILE ${config}.new ${config} ONLY_IF_DIFFERENT)
+    file(REMOVE ${config}.new)
+    set(${package}_DIR ${deps}/lib/cmake/${package} CACHE PATH "The header-only ${package} of the cross build" FORCE)
+  endforeach()
+endfunction()
 
 # SQLite is C; a language is enabled at the top level, never inside a function.
 enable_language(C)

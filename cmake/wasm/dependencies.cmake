@@ -3,9 +3,8 @@
 # Linux header reaches emscripten's sysroot:
 #
 #   Boost, RapidJSON, and for expsim CLI11, fmt and nlohmann-json   header-only: <deps>/include
-#                      holds links to the distribution's header folders; <deps>/cmake holds the
-#                      small package files that expsim's find_package calls read (fmt used header
-#                      only, as its FMT_HEADER_ONLY mode allows).
+#                      holds links to the distribution's header folders, with small package files
+#                      for expsim's find_package calls (fmt in its header-only form).
 #   SQLite             the amalgamation, linked into every executable that uses the library.
 #   GoogleTest         built here from the distribution's source.
 #
@@ -34,23 +33,6 @@ if(EXPERIMENTATION_BUILD_TESTS)
   experimentation_googletest_from_source()
 endif()
 
-if(EXPERIMENTATION_BUILD_TOOLS)
-  experimentation_host_headers(${wasm_deps} CLI fmt nlohmann)
-  # name;target;definitions for each header-only package expsim finds.
-  foreach(package "CLI11;CLI11::CLI11;" "fmt;fmt::fmt;FMT_HEADER_ONLY=1"
-                  "nlohmann_json;nlohmann_json::nlohmann_json;")
-    list(GET package 0 name)
-    list(GET package 1 target)
-    list(GET package 2 definitions)
-    set(config_dir ${wasm_deps}/cmake/${name})
-    file(WRITE ${config_dir}/${name}Config.cmake.new
-         "if(NOT TARGET ${target})\n"
-         "  add_library(${target} INTERFACE IMPORTED)\n"
-         "  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES \"${wasm_deps}/include\"\n"
-         "                        INTERFACE_COMPILE_DEFINITIONS \"${definitions}\")\n"
-         "endif()\n")
-    file(COPY_FILE ${config_dir}/${name}Config.cmake.new ${config_dir}/${name}Config.cmake ONLY_IF_DIFFERENT)
-    file(REMOVE ${config_dir}/${name}Config.cmake.new)
-    set(${name}_DIR ${config_dir} CACHE PATH "The header-only ${name} of the WebAssembly build" FORCE)
-  endforeach()
+if(EXPERIMENTATION_BUILD_TOOLS OR EXPERIMENTATION_BUILD_EXPSIM)
+  experimentation_expsim_headers(${wasm_deps})
 endif()

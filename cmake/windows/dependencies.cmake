@@ -5,6 +5,8 @@
 #                      folders and nothing else, so the Linux system headers stay out of the build.
 #   SQLite             the amalgamation, linked into the DLL.
 #   GoogleTest         built here from the distribution's source.
+#   CLI11, fmt,        expsim's, header-only (fmt in its header-only form), with small package files
+#   nlohmann-json      that stand in for the distribution's.
 #
 # Included by the top-level CMakeLists.txt before its find_package calls, which then find these.
 include(${CMAKE_CURRENT_LIST_DIR}/../cross_dependencies.cmake)
@@ -15,6 +17,9 @@ if(NOT windows_deps)
                       "cmake/toolchains/x86_64-w64-mingw32.cmake (cmake --preset windows)")
 endif()
 experimentation_host_headers(${windows_deps} boost rapidjson)
+if(EXPERIMENTATION_BUILD_EXPSIM)
+  experimentation_expsim_headers(${windows_deps})
+endif()
 experimentation_sqlite_amalgamation(${windows_deps})
 if(EXPERIMENTATION_BUILD_TESTS)
   experimentation_googletest_from_source()
