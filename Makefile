@@ -1,9 +1,10 @@
 # The two commands a newcomer runs, over the CMake presets:
 #   make demo   install what is missing, build, and replay the onboarding example with expsim
-#   make test   install what is missing, build with ASan and UBSan, and run every test
+#   make test   install what is missing, build with ASan and UBSan, and run every test (the
+#               WebAssembly build's tests alongside, see make wasm-test)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps test-deps demo test build-asan build-release clean
+.PHONY: deps test-deps demo test native-test build-asan build-release clean
 
 deps:
 	@scripts/install-deps.sh
@@ -28,8 +29,15 @@ demo: deps
 	cmake --build --preset release --target expsim -j $(JOBS)
 	build/release/tools/expsim/expsim run examples/onboarding/scenario.json
 	build/release/tools/expsim/expsim report examples/onboarding/scenario.json -o build/release/onboarding-report.html
+	@echo "The same in a web page, nothing installed: make playground, then open build/playground/index.html (docs/playground.md)"
 
-test: build-asan
+# The WebAssembly leg runs beside the native one, its output shown once both are done.
+test:
+	@mkdir -p build; $(MAKE) --no-print-directory wasm-leg > build/wasm-leg.log 2>&1 & wasm=$$!; \
+	  status=0; $(MAKE) --no-print-directory native-test || status=$$?; \
+	  wait $$wasm || status=$$?; cat build/wasm-leg.log; exit $$status
+
+native-test: build-asan
 	@status=0; ctest --preset asan -j $(JOBS) || status=$$?; scripts/report-skips.sh build/asan; exit $$status
 	$(MAKE) --no-print-directory fuzz-smoke
 	@if [ "$(WINDOWS_TEST)" != off ] && scripts/windows/can-cross-build.sh; then \
@@ -165,3 +173,46 @@ package-test: package
 	  WINEPREFIX=$(CURDIR)/$(WINDOWS_WINEPREFIX) $$(command -v wineserver || echo /usr/lib/wine/wineserver) -k \
 	    2>/dev/null || true; \
 	  exit $$status
+
+# The WebAssembly build with Debian's emscripten (docs/playground.md): the library, expsim's engine
+# and the playground page.
+#   make playground         build/playground/: the page, served from any folder or opened from disk
+#   make wasm-test          build with the wasm preset, run its tests under Node and the page's
+#                           in headless Chromium
+#   make playground-bench   the page's figures beside the native library's (not a test)
+# make test runs wasm-test beside its native leg where emscripten can be installed, with
+# WASM_JOBS jobs; WASM_TEST=off skips it there.
+WASM_TEST ?= auto
+WASM_JOBS ?= 2
+WASM_PACKAGES := emscripten chromium
+
+.PHONY: wasm-deps wasm-build wasm-test wasm-leg playground playground-bench
+
+# Node and npm from the distribution unless the machine has them already (from another source).
+wasm-deps:
+	@scripts/install-deps.sh $(WASM_PACKAGES) $$(command -v node >/dev/null || echo nodejs) \
+	  $$(command -v npm >/dev/null || echo npm)
+
+wasm-build: wasm-deps
+	cmake --preset wasm
+	cmake --build --preset wasm -j $(JOBS)
+
+wasm-test: wasm-build
+	@status=0; ctest --preset wasm -j $(JOBS) || status=$$?; scripts/report-skips.sh build/wasm; exit $$status
+
+wasm-leg:
+	@if [ "$(WASM_TEST)" = off ]; then echo "skipped: wasm: WASM_TEST=off"; \
+	elif scripts/wasm/can-build.sh; then $(MAKE) --no-print-directory wasm-test JOBS=$(WASM_JOBS); fi
+
+playground: wasm-deps
+	cmake --preset wasm
+	cmake --build --preset wasm --target playground -j $(JOBS)
+	@echo "The playground is built: open build/playground/index.html in a browser, or serve build/playground/"
+
+playground-bench: wasm-deps deps
+	cmake --preset wasm
+	cmake --build --preset wasm --target playground -j $(JOBS)
+	cmake --preset release
+	cmake --build --preset release --target playground_native_sessions -j $(JOBS)
+	node tests/playground/benchmark.js build/playground . build/wasm/tests/playground/work \
+	  build/release/tools/playground/playground_native_sessions

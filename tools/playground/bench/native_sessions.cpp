@@ -16,14 +16,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int runs = std::atoi(argv[3]);
+    std::size_t answered = 0;
     const auto started = std::chrono::steady_clock::now();
     for (int run = 0; run < runs; ++run) {
         const expsim::DatabaseFolder folder = expsim::DatabaseFolder::Fresh();
         playground::Progress progress;
-        playground::PlaygroundSession session(argv[1], argv[2], folder.path().string(), true, 0, progress);
-        session.Advance(progress);
+        playground::PlaygroundSession session(argv[1], argv[2], folder.path().string(), true, 0, true,
+                                              progress);
+        // The answer the page is handed, as text, so that both sides do the same work.
+        answered += session.Answer(progress).dump().size();
     }
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;
-    std::cout << "{\"runs\": " << runs << ", \"msPerSession\": " << elapsed.count() / runs << "}\n";
+    std::cout << "{\"runs\": " << runs << ", \"msPerSession\": " << elapsed.count() / runs
+              << ", \"answerBytes\": " << answered / runs << "}\n";
     return 0;
 }

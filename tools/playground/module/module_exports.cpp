@@ -32,12 +32,6 @@ char* Answer(const json& answer) {
     return copy;
 }
 
-json ProgressAnswer(const playground::Progress& progress) {
-    return {{"transcript", progress.transcript},
-            {"steps", progress.steps},
-            {"machines", session ? session->Machines() : json::array()}};
-}
-
 // Runs body, turning what it throws into the answer the page shows.
 template <typename Body>
 char* Guarded(Body body) {
@@ -82,8 +76,8 @@ EMSCRIPTEN_KEEPALIVE char* playground_lint(const char* request) {
 }
 
 // {"scenario": file, "name": the scenario's name in the heading, "database": folder, "start": bool,
-//  "done": steps an earlier page ran} -> the progress (see playground_session.h), the session
-// before it closed first.
+//  "done": steps an earlier page ran, "run": bool, the steps beyond those run at once} -> the
+// progress (see playground_session.h), the session before it closed first.
 EMSCRIPTEN_KEEPALIVE char* playground_open(const char* request) {
     session.reset();
     return Guarded([&] {
@@ -92,8 +86,8 @@ EMSCRIPTEN_KEEPALIVE char* playground_open(const char* request) {
         session = std::make_unique<playground::PlaygroundSession>(
             parsed.at("scenario").get<std::string>(), parsed.value("name", ""),
             parsed.at("database").get<std::string>(), parsed.value("start", true),
-            parsed.value("done", std::size_t{0}), progress);
-        return ProgressAnswer(progress);
+            parsed.value("done", std::size_t{0}), parsed.value("run", false), progress);
+        return session->Answer(progress);
     });
 }
 
@@ -103,7 +97,7 @@ EMSCRIPTEN_KEEPALIVE char* playground_advance(void) {
         if (!session) return json{{"error", "no session is open"}};
         playground::Progress progress;
         session->Advance(progress);
-        return ProgressAnswer(progress);
+        return session->Answer(progress);
     });
 }
 

@@ -73,7 +73,7 @@ private:
 
 PlaygroundSession::PlaygroundSession(const std::string& scenarioFile, const std::string& name,
                                      const std::string& databaseFolder, bool start, std::size_t done,
-                                     Progress& progress)
+                                     bool runSteps, Progress& progress)
     : file_(scenarioFile), scenario_(expsim::LoadScenario(scenarioFile)), done_(start ? 0 : done) {
     listener_ = std::make_unique<Listener>(out_);
     options_.settle = true;
@@ -84,7 +84,11 @@ PlaygroundSession::PlaygroundSession(const std::string& scenarioFile, const std:
         listener_->transcript().Begin(name, scenario_.description, prefix.substr(0, prefix.size() - 1));
         replay_->Start();
     }
-    Take(progress);
+    if (runSteps) {
+        Run(progress);
+    } else {
+        Take(progress);
+    }
 }
 
 PlaygroundSession::~PlaygroundSession() {
@@ -92,8 +96,11 @@ PlaygroundSession::~PlaygroundSession() {
 }
 
 void PlaygroundSession::Advance(Progress& progress) {
-    expsim::Scenario scenario = expsim::LoadScenario(file_);
-    scenario_.steps = std::move(scenario.steps);
+    scenario_.steps = expsim::LoadScenario(file_).steps;
+    Run(progress);
+}
+
+void PlaygroundSession::Run(Progress& progress) {
     for (; done_ < scenario_.steps.size(); ++done_)
         replay_->Run(done_ + 1, scenario_.steps[done_]);
     Take(progress);
@@ -103,6 +110,10 @@ void PlaygroundSession::Take(Progress& progress) {
     progress.transcript = out_.str();
     out_.str(std::string());
     progress.steps = listener_->TakeSteps();
+}
+
+json PlaygroundSession::Answer(const Progress& progress) const {
+    return {{"transcript", progress.transcript}, {"steps", progress.steps}, {"machines", Machines()}};
 }
 
 json PlaygroundSession::Machines() const {

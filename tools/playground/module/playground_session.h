@@ -31,9 +31,12 @@ public:
     // databaseFolder (with a trailing separator). start: a new session, whose transcript opens
     // with the heading (name as the scenario's name) and step 0, the SDK's construction. Otherwise
     // the session goes on from `done` steps that an earlier page ran on the same folder, and its
-    // next step must be a restart. Throws expsim::InputError for a scenario that cannot be read.
+    // next step must be a restart. runSteps: the scenario's steps beyond those are run at once, as
+    // Advance would, from the one reading. Throws expsim::InputError for a scenario that cannot be
+    // read.
     PlaygroundSession(const std::string& scenarioFile, const std::string& name,
-                      const std::string& databaseFolder, bool start, std::size_t done, Progress& progress);
+                      const std::string& databaseFolder, bool start, std::size_t done, bool runSteps,
+                      Progress& progress);
     ~PlaygroundSession();
     PlaygroundSession(const PlaygroundSession&) = delete;
     PlaygroundSession& operator=(const PlaygroundSession&) = delete;
@@ -43,13 +46,17 @@ public:
     // that cannot be read.
     void Advance(Progress& progress);
 
-    // The chains of the experiences as the report draws them, where each stands after the last step.
-    nlohmann::json Machines() const;
+    // What the page is given after a call: {"transcript", "steps", "machines"}, the machines being
+    // [{"smid", "svg"}], each chain as the report draws it with where it stands after the last step.
+    nlohmann::json Answer(const Progress& progress) const;
 
 private:
     class Listener;
 
+    // Runs the steps of scenario_ beyond those run so far.
+    void Run(Progress& progress);
     void Take(Progress& progress);
+    nlohmann::json Machines() const;
 
     std::string file_;
     expsim::Scenario scenario_;

@@ -160,6 +160,8 @@ function show(answer, append) {
   if (answer.steps.length) settled = answer.steps[answer.steps.length - 1].settled;
   machines = answer.machines;
   render();
+  // When the first step appeared, from the start of the page's load (the benchmark reads it).
+  if (!document.body.dataset.firstStepMs) document.body.dataset.firstStepMs = performance.now().toFixed(1);
 }
 
 async function persist() {
@@ -174,21 +176,17 @@ async function startFresh() {
   removeTree(DATABASE);
   makeTree(DATABASE);
   writeSession();
-  let answer = call("playground_open", { scenario: SCENARIO_FILE, name: session.name, database: DATABASE, start: true });
+  const request = { scenario: SCENARIO_FILE, name: session.name, database: DATABASE, start: true, run: true };
+  let answer = call("playground_open", request);
   if (answer.error) {
     // A session that cannot be read (a hand-edited link, a broken file) starts over without its steps.
     stepError(answer.error);
     session.steps = [];
     session.used = {};
     writeSession();
-    answer = call("playground_open", { scenario: SCENARIO_FILE, name: session.name, database: DATABASE, start: true });
+    answer = call("playground_open", request);
   }
   show(answer, false);
-  if (session.steps.length) {
-    const steps = call("playground_advance");
-    if (steps.error) stepError(steps.error);
-    else show(steps, true);
-  }
   await persist();
   updateAddress(true);
 }
@@ -200,7 +198,8 @@ async function resume(record) {
   const done = session.steps.length;
   session.steps.push({ do: "restart", note: "the page was reloaded" });
   writeSession();
-  const answer = call("playground_open", { scenario: SCENARIO_FILE, name: session.name, database: DATABASE, start: false, done });
+  const answer = call("playground_open",
+    { scenario: SCENARIO_FILE, name: session.name, database: DATABASE, start: false, done, run: true });
   if (answer.error) {
     stepError(answer.error);
     session = emptySession(session);
@@ -208,9 +207,6 @@ async function resume(record) {
     return;
   }
   show(answer, true);
-  const steps = call("playground_advance");
-  if (steps.error) stepError(steps.error);
-  else show(steps, true);
   await persist();
   updateAddress(true);
 }
@@ -561,11 +557,11 @@ function render() {
   $("undo-step").disabled = session.steps.length === 0;
 }
 
-function renderAll() {
+function renderAll(withLint = true) {
   renderFiles();
   renderHost();
   render();
-  lint();
+  if (withLint) lint();
 }
 
 // Applies the report's drawing styles (svg.machine) from the module, so the chains look as the
@@ -691,9 +687,9 @@ async function benchmarkSessions(index, runs) {
   for (let run = 0; run < runs; run++) {
     const database = folder + "/db" + run;
     makeTree(database);
-    const opened = call("playground_open", { scenario: folder + "/scenario.json", name: example.path, database, start: true });
-    const advanced = call("playground_advance");
-    if (opened.error || advanced.error) throw new Error(opened.error || advanced.error);
+    const opened = call("playground_open",
+      { scenario: folder + "/scenario.json", name: example.path, database, start: true, run: true });
+    if (opened.error) throw new Error(opened.error);
   }
   const elapsed = performance.now() - started;
   call("playground_close");
@@ -703,9 +699,24 @@ async function benchmarkSessions(index, runs) {
   return elapsed / runs;
 }
 
+function loadScript(source) {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement("script");
+    script.src = source;
+    script.onload = resolve;
+    script.onerror = () => reject(new Error("cannot load " + source));
+    document.head.append(script);
+  });
+}
+
 async function boot() {
   const started = performance.now();
-  module = await createPlaygroundModule({ wasmBinary: bytesOf(globalThis.playgroundModuleBytes) });
+  const options = {};
+  if (location.protocol === "file:") {
+    await loadScript("playground-module-wasm.js");
+    options.wasmBinary = bytesOf(globalThis.playgroundModuleBytes);
+  }
+  module = await createPlaygroundModule(options);
   const loaded = performance.now();
   const FS = module.FS;
   FS.mkdir(MOUNT);
@@ -725,17 +736,17 @@ async function boot() {
   try {
     if (scenarioPath) {
       session = await fetchScenario(scenarioPath);
-      renderAll();
+      renderAll(false);
       await startFresh();
     } else if (fromAddress && !(record && record.key === sessionKey(fromAddress))) {
       session = fromAddress;
-      renderAll();
+      renderAll(false);
       await startFresh();
     } else if (record) {
       await resume(record);
     } else {
       session = emptySession(null);
-      renderAll();
+      renderAll(false);
       await startFresh();
     }
   } catch (error) {
@@ -743,12 +754,11 @@ async function boot() {
     session = session || emptySession(null);
     await startFresh();
   }
+  // Lint last: the first step shows without waiting for it.
   renderAll();
-  const shown = performance.now();
   globalThis.playgroundBenchmark = benchmarkSessions;
   document.body.dataset.ready = "true";
   document.body.dataset.moduleMs = (loaded - started).toFixed(1);
-  document.body.dataset.firstStepMs = shown.toFixed(1);
   status(`Library loaded in ${Math.round(loaded - started)} ms; ` +
     (persistent ? "the database is kept in this browser." : "the database lives in memory only."));
 }
