@@ -11,6 +11,7 @@
 
 #include <emscripten/emscripten.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include "experience_set_linter.h"
 #include "input_error.h"
@@ -24,6 +25,22 @@ namespace {
 using nlohmann::json;
 
 std::unique_ptr<playground::PlaygroundSession> session;
+
+// A page holds its database alone: no other process or connection opens it while the SDK does, and
+// the file is kept (in IndexedDB) only as a whole, between steps. So each connection keeps its lock
+// between transactions (exclusive locking) and its rollback journal in memory, instead of asking the
+// file system again before each transaction and writing a journal file that no crash could ever
+// find: the page's file system calls are what it is slowest at. The library's statements and
+// transactions are the same.
+int KeepTheLock(sqlite3* database, const char** error, const sqlite3_api_routines* api) {
+    static_cast<void>(error);
+    static_cast<void>(api);
+    sqlite3_exec(database, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=MEMORY", nullptr, nullptr,
+                 nullptr);
+    return SQLITE_OK;
+}
+
+const int kLockKept = sqlite3_auto_extension(reinterpret_cast<void (*)()>(KeepTheLock));
 
 char* Answer(const json& answer) {
     const std::string text = answer.dump(-1, ' ', false, json::error_handler_t::replace);
