@@ -104,6 +104,10 @@ constexpr char kLogStoreWriteFailedFor[] = "Database write failed for SMID ";
 constexpr char kLogStoreWriteFailed[] = "Database write failed: ";
 constexpr char kStoreUnreadableReason[] = "not written this session, the start-up could not read it: ";
 constexpr char kStoreDamagedReason[] = "not written this session, it is damaged: ";
+// A file whose text encoding another writer made other than UTF-8 is left as it is too (+ the
+// encoding, "UTF-16le" or "UTF-16be").
+constexpr char kLogStoreForeignText[] = "Database left as it is for this session, its text encoding is ";
+constexpr char kStoreForeignTextReason[] = "not written this session, its text encoding is ";
 
 // An SDK operation called from inside one of the SDK's own host calls (+ the operation's name).
 constexpr char kLogReentryRefused[] = "Call refused, made from inside a host call: ";
