@@ -243,8 +243,10 @@ int ExperienceStore::WriteOwedRows(const std::string& smid) {
         if (!transaction.Begin() || !owed_.WriteAll(connection_) || !transaction.Commit()) return Fail();
     }
     owed_.Committed();
-    // Brought up to date, or still owed: the file has no row of it and there is no text to make one.
-    return owed_.Find(smid) != nullptr ? Fail(kNoRowReason) : 0;
+    if (owed_.Find(smid) == nullptr) return 0;
+    // Still owed: refused on its own, or the file has no row of it and there is no text to make one.
+    if (const std::string* failure = owed_.FailureOf(smid)) return Fail(failure->c_str());
+    return Fail(kNoRowReason);
 }
 
 void ExperienceStore::HoldWrites() {

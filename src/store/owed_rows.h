@@ -37,16 +37,21 @@ public:
 
     // Inside the caller's open write transaction, writes every owed row whole: its text (when
     // owed) and both counters on every row of its SMID, or a new row when the file has none and the
-    // text is owed. False when a statement fails. Nothing is forgotten until Committed.
+    // text is owed. Each row in a savepoint of its own: one that the engine refuses alone stays
+    // owed, with the reason, and the others are written. False when the transaction cannot go on.
+    // Nothing is forgotten until Committed.
     bool WriteAll(sqlite3* connection);
     // The transaction of the last WriteAll committed: every row it placed is owed no longer. A row
-    // that found no row of its SMID and had no text to insert stays owed.
+    // refused, or that found no row of its SMID and had no text to insert, stays owed.
     void Committed();
+    // Why the last WriteAll could not write smid's owed row; nullptr when it was not refused.
+    const std::string* FailureOf(const std::string& smid) const;
 
 private:
     struct Entry {
         OwedRow row;
         bool placed = false;  // written by the last WriteAll
+        std::string failure;  // what the engine said when the last WriteAll's write of it failed
     };
     std::map<std::string, Entry> rows_;
 };

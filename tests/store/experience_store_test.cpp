@@ -339,10 +339,13 @@ TEST_F(ExperienceStoreTest, AFailedWriteOwesItsRowToTheNextWriteTransaction) {
     EXPECT_EQ(store_.InsertExperience("a", "text of a", 0, 0), 1);
     EXPECT_EQ(store_.LastError(), "refused");
     EXPECT_TRUE(store_.Owes("a"));
+    // While the trigger is there, the other SMIDs' writes go through all the same, and a's row
+    // stays owed.
     const HeldRow stored{4, 0, true};
-    // Refused too while the trigger is there: the row of a goes in the same transaction.
-    EXPECT_EQ(store_.UpdateField("stored", MakeUpdateRequest("ExpInvalidated", "INTEGER", 1.0), stored), 1);
-    EXPECT_TRUE(store_.Owes("stored"));
+    EXPECT_EQ(store_.UpdateField("stored", MakeUpdateRequest("ExpInvalidated", "INTEGER", 1.0), stored), 0);
+    EXPECT_TRUE(store_.Owes("a"));
+    EXPECT_EQ(store_.UpdateField("a", MakeUpdateRequest("ExpSessionCount", "INTEGER", 1.0), stored), 1);
+    EXPECT_EQ(store_.LastError(), "refused");
     direct.Exec("DROP TRIGGER refuse");
 
     EXPECT_EQ(store_.InsertExperience("b", "text of b", 0, 0), 0);
@@ -350,7 +353,7 @@ TEST_F(ExperienceStoreTest, AFailedWriteOwesItsRowToTheNextWriteTransaction) {
     EXPECT_FALSE(store_.Owes("stored"));
     EXPECT_EQ(StoredRows(),
               (std::vector<Row>{
-                  {"stored", "s", "4", "1"}, {"a", "text of a", "0", "0"}, {"b", "text of b", "0", "0"}}));
+                  {"stored", "s", "4", "1"}, {"a", "text of a", "1", "0"}, {"b", "text of b", "0", "0"}}));
 }
 
 TEST_F(ExperienceStoreTest, AnUpdateThatShouldHaveChangedARowAndChangedNoneFails) {
