@@ -150,27 +150,32 @@ void ExperienceClient::enterCall(const char* operation, const QString& smidInHan
 
 void ExperienceClient::leaveCall() {
     inCall_ = false;
-    const QList<DeliveredAction> actions = std::exchange(received_, {});
-    const QStringList lines = std::exchange(logLines_, {});
-    for (const QString& line : lines)
-        emit logged(line);
-    for (const DeliveredAction& action : actions) {
+    QStringList lines = std::exchange(logLines_, {});
+    QList<DeliveredAction> shown;
+    for (const DeliveredAction& action : std::exchange(received_, {})) {
         // "sm_init" actions come with no validity check: one of an experience that can no longer
         // complete in this session (a tour finished in an earlier one, an expired promotion, as
         // the start-up replay delivers them) is not shown.
         if (intakeCall_ && !action.smid.isEmpty()) {
             const QJsonObject verdict = describe(action.smid).value("verdict").toObject();
             if (!verdict.value("valid").toBool()) {
-                emit logged("Not shown: an action of " + action.smid +
-                            ", which cannot complete in this session (" +
-                            verdict.value("failedRule").toString() + ")");
+                lines << "Not shown: an action of " + action.smid + ", which cannot complete in this session (" +
+                             verdict.value("failedRule").toString() + ")";
                 continue;
             }
         }
-        QMetaObject::invokeMethod(
-            this, [this, action] { emit actionDelivered(action); }, Qt::QueuedConnection);
+        shown << action;
     }
-    QMetaObject::invokeMethod(this, &ExperienceClient::experiencesChanged, Qt::QueuedConnection);
+    // Queued, like everything the call leads to: the receivers run once this call has returned,
+    // free to call the SDK.
+    QMetaObject::invokeMethod(
+        this,
+        [this, lines, shown] {
+            for (const QString& line : lines) emit logged(line);
+            for (const DeliveredAction& action : shown) emit actionDelivered(action);
+            emit experiencesChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 void ExperienceClient::receiveCommand(const QString& command, const QByteArray& payload) {

@@ -63,11 +63,12 @@ public:
     bool isSettled() const { return feedDone_ && downloads_.isIdle(); }
 
 signals:
-    // Queued: each arrives after the SDK call that delivered the action has returned.
+    // Queued: these arrive from the event loop after the SDK call that caused them has returned.
     void actionDelivered(const DeliveredAction& action);
-    void contentReady(const QString& href, const QString& localPath);
     void experiencesChanged();
     void logged(const QString& line);
+    // A content download finished (reported to the library first, when it asked for it).
+    void contentReady(const QString& href, const QString& localPath);
     void settled();
 
 private:

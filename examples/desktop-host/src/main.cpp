@@ -10,21 +10,12 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
 
-#include "experience_client.h"
-#include "main_window.h"
+#include "application.h"
 
 namespace {
-
-QUrl LocationUrl(const QString& argument) {
-    QUrl url = QUrl::fromUserInput(argument, QDir::currentPath(), QUrl::AssumeLocalFile);
-    if (!url.path().endsWith('/'))
-        url.setPath(url.path() + '/');  // a folder: relative names resolve inside it
-    return url;
-}
 
 // One screenshot per page, each a moment after the visit so that the page is painted: at each
 // tick the current page is shot and the next one visited.
@@ -56,9 +47,7 @@ void WalkAndShoot(MainWindow& window, const QString& folder) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QCoreApplication::setOrganizationName("Zentu");
-    QCoreApplication::setApplicationName("ZentuDraw");
-    QCoreApplication::setApplicationVersion("4.2.0");
+    SetApplicationIdentity();
 
     QCommandLineParser parser;
     parser.setApplicationDescription("Zentu Draw, the experimentation library's reference desktop host");
@@ -70,17 +59,12 @@ int main(int argc, char** argv) {
     parser.addOptions({location, screenshots});
     parser.process(app);
 
-    // The per-user data folder: ~/.local/share/Zentu/ZentuDraw on Linux,
-    // %LOCALAPPDATA%\Zentu\ZentuDraw on Windows.
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    ExperienceClient client(data, LocationUrl(parser.value(location)));
+    Application application(DataDirectory(), LocationUrl(parser.value(location)));
+    ExperienceClient& client = application.client();
+    MainWindow& window = application.window();
     QObject::connect(&client, &ExperienceClient::logged,
                      [](const QString& line) { qInfo("%s", qPrintable(line)); });
-    MainWindow window(client);
-    window.show();
-    client.start();
-    window.navigate("home", "start");
-    std::printf("desktop-host: database and content in %s\n", qPrintable(data));
+    std::printf("desktop-host: database and content in %s\n", qPrintable(client.dataDirectory()));
     std::fflush(stdout);
 
     if (parser.isSet(screenshots)) {

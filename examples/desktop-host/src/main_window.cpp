@@ -94,6 +94,7 @@ MainWindow::MainWindow(ExperienceClient& client) : client_(client) {
     toolbar->addAction(tr("Share…"), this, [this] { navigate("share-dialog", "toolbar"); });
 
     pages_ = new QStackedWidget;
+    pages_->setObjectName("pages");
     pages_->addWidget(HomePage(*this));
     pages_->addWidget(EditorPage(*this, client_));
     setCentralWidget(pages_);
