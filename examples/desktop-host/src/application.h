@@ -13,7 +13,7 @@
 // the QApplication exists.
 void SetApplicationIdentity();
 // The per-user data folder, QStandardPaths::AppDataLocation: ~/.local/share/Zentu/ZentuDraw on
-// Linux (under $XDG_DATA_HOME when set), %LOCALAPPDATA%\Zentu\ZentuDraw on Windows.
+// Linux (under $XDG_DATA_HOME when set), %APPDATA%\Zentu\ZentuDraw on Windows.
 QString DataDirectory();
 // A location as given on the command line: a URL, or a folder's path.
 QUrl LocationUrl(const QString& argument);
