@@ -16,6 +16,13 @@ QJsonDocument ParseDescription(const std::string& description) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(description));
 }
 
+void RequireGuiThread(const char* operation) {
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        qFatal("%s called off the GUI thread: the SDK takes one call at a time, on the GUI thread",
+               operation);
+    }
+}
+
 }  // namespace
 
 // Every SDK call goes through here, on the GUI thread, one at a time.
@@ -117,10 +124,12 @@ void ExperienceClient::reportActionEvent(const QString& smid, const QString& eve
 }
 
 QJsonArray ExperienceClient::describeAll() const {
+    RequireGuiThread("DescribeExperience");
     return sdk_ ? ParseDescription(sdk_->DescribeExperience("")).array() : QJsonArray();
 }
 
 QJsonObject ExperienceClient::describe(const QString& smid) const {
+    RequireGuiThread("DescribeExperience");
     return sdk_ ? ParseDescription(sdk_->DescribeExperience(smid.toStdString())).object() : QJsonObject();
 }
 
@@ -138,10 +147,7 @@ QString ExperienceClient::experienceEndingOn(const QString& context) const {
 }
 
 void ExperienceClient::enterCall(const char* operation, const QString& smidInHand, bool intake) {
-    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
-        qFatal("%s called off the GUI thread: the SDK takes one call at a time, on the GUI thread",
-               operation);
-    }
+    RequireGuiThread(operation);
     if (inCall_) qFatal("%s called from inside an SDK call: the library refuses it", operation);
     inCall_ = true;
     intakeCall_ = intake;
@@ -159,7 +165,8 @@ void ExperienceClient::leaveCall() {
         if (intakeCall_ && !action.smid.isEmpty()) {
             const QJsonObject verdict = describe(action.smid).value("verdict").toObject();
             if (!verdict.value("valid").toBool()) {
-                lines << "Not shown: an action of " + action.smid + ", which cannot complete in this session (" +
+                lines << "Not shown: an action of " + action.smid +
+                             ", which cannot complete in this session (" +
                              verdict.value("failedRule").toString() + ")";
                 continue;
             }
@@ -171,8 +178,10 @@ void ExperienceClient::leaveCall() {
     QMetaObject::invokeMethod(
         this,
         [this, lines, shown] {
-            for (const QString& line : lines) emit logged(line);
-            for (const DeliveredAction& action : shown) emit actionDelivered(action);
+            for (const QString& line : lines)
+                emit logged(line);
+            for (const DeliveredAction& action : shown)
+                emit actionDelivered(action);
             emit experiencesChanged();
         },
         Qt::QueuedConnection);
