@@ -167,7 +167,7 @@ void DesktopHostTest::theTourShowsItsCoachmarksOnTheirWidgetsInOrder() {
         QVERIFY(local.open(QIODevice::ReadOnly) && served.open(QIODevice::ReadOnly));
         QCOMPARE(local.readAll(), served.readAll());
         // One coachmark at a time: the last stop's has gone.
-        if (index > 0) QVERIFY(!bubbles[index - 1]);
+        if (index > 0) QTRY_VERIFY(!bubbles[index - 1]);
         QTRY_VERIFY(ColourCount(ScreenShotOf(bubble)) > 20);
         ScreenShotOf(bubble).save(QString("coachmark-%1.png").arg(index + 1));
         ++index;
