@@ -1,4 +1,4 @@
-#include "chain_drawing.h"
+#include "report/chain_drawing.h"
 
 #include <regex>
 #include <string>

@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "cli/command_line.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "database_folder.h"
-#include "exit_status.h"
+#include "base/exit_status.h"
 #include "expsim_invocation.h"
+#include "replay/database_folder.h"
 
 namespace expsim {
 namespace {

@@ -1,4 +1,4 @@
-#include "json_locations.h"
+#include "json/json_locations.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "response_linter.h"
+#include "lint/response_linter.h"
 
 #include <filesystem>
 #include <string>
@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "json_text.h"
+#include "json/json_text.h"
 #include "library_verdict.h"
 
 namespace expsim {

@@ -1,4 +1,4 @@
-#include "scenario_check.h"
+#include "check/scenario_check.h"
 
 #include <algorithm>
 #include <string>
@@ -7,9 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "database_folder.h"
-#include "exit_status.h"
+#include "base/exit_status.h"
 #include "expsim_invocation.h"
+#include "replay/database_folder.h"
 
 namespace expsim {
 namespace {

@@ -1,4 +1,4 @@
-#include "scenario_report.h"
+#include "report/scenario_report.h"
 
 #include <filesystem>
 #include <string>
@@ -6,10 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "database_folder.h"
-#include "exit_status.h"
+#include "base/exit_status.h"
 #include "expsim_invocation.h"
-#include "json_text.h"
+#include "json/json_text.h"
+#include "replay/database_folder.h"
 
 namespace expsim {
 namespace {
