@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "base/exit_status.h"
+#include "base/files.h"
 #include "expsim_invocation.h"
-#include "json/json_text.h"
 #include "replay/database_folder.h"
 
 namespace expsim {

@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/exit_status.h"
+#include "base/files.h"
 #include "expsim_invocation.h"
-#include "json/json_text.h"
 #include "replay/database_folder.h"
 
 namespace expsim {

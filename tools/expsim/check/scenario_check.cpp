@@ -1,6 +1,7 @@
 #include "check/scenario_check.h"
 
 #include "base/exit_status.h"
+#include "json/json_text.h"
 #include "replay/database_folder.h"
 #include "replay/scenario_runner.h"
 #include "scenario/scenario_reader.h"
@@ -12,7 +13,7 @@ namespace {
 using nlohmann::json;
 
 std::string Text(const json& value) {
-    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+    return DisplayJson(value);
 }
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
@@ -55,9 +56,8 @@ std::vector<std::string> UnmetExpectations(const Step& step, const RecordedStep&
     if (expect.actions) {
         json delivered = json::array();
         for (const RecordedAction& action : recorded.actions) {
-            json value = json::parse(action.action, nullptr, false);
             // The library writes every action as JSON; anything else is compared as its text.
-            if (value.is_discarded()) value = action.action;
+            json value = ReadJson(action.action).value_or(json(action.action));
             WriteFolderAsPlaceholder(value, databaseFolder);
             delivered.push_back(std::move(value));
         }

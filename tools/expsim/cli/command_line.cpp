@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "base/exit_status.h"
+#include "base/files.h"
 #include "base/input_error.h"
 #include "base/utc_clock.h"
 #include "base/version.h"
@@ -93,7 +94,7 @@ int Lint(const LintArguments& arguments, std::ostream& out, bool terminal) {
 
 int Graph(const std::string& file, std::ostream& out) {
     const std::string text = ReadTextFile(file);
-    const nlohmann::json response = ParseJsonOrThrow(text, file);
+    const nlohmann::json response = ReadJsonOrThrow(text, file);
     // A refused response has no machine to draw; the first reason why is the useful one.
     for (const Finding& finding : LintResponse(text, CurrentUtcTime())) {
         if (finding.severity == Severity::kError) throw InputError(file, finding.path, finding.message);

@@ -1,6 +1,6 @@
 #include "json/json_path.h"
 
-#include <nlohmann/json.hpp>
+#include "json/json_text.h"
 
 namespace expsim {
 
@@ -34,9 +34,7 @@ std::vector<std::string> JsonPath::Ancestors() const {
 JsonPath JsonPath::Key(const std::string& name) const {
     if (IsIdentifier(name)) return JsonPath(*this, "." + name);
     // Names come from parsed documents, but a replacement character beats an exception here.
-    const std::string quoted =
-        nlohmann::json(name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return JsonPath(*this, "[" + quoted + "]");
+    return JsonPath(*this, "[" + Quoted(name) + "]");
 }
 
 JsonPath JsonPath::Index(std::size_t index) const {

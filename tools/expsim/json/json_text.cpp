@@ -1,80 +1,92 @@
 #include "json/json_text.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <utility>
+#include <cstdio>
 
 #include "base/input_error.h"
-#include "json/text_position.h"
 
 namespace expsim {
 
 namespace {
 
-// nlohmann's message repeats the position it already counted; keep only the reason after it.
-std::string ReasonOf(const nlohmann::json::parse_error& error) {
-    const std::string message = error.what();
-    const std::size_t column = message.find("column ");
-    const std::size_t start = column == std::string::npos ? std::string::npos : message.find(": ", column);
-    return start == std::string::npos ? message : message.substr(start + 2);
+void AppendString(std::string& out, const std::string& text) {
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char escape[8];
+                    std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+                    out += escape;
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
 }
 
-// The line and column of the character at byte (1-based, as the parser counts).
-void Locate(const std::string& text, std::size_t byte, JsonFault& fault) {
-    const TextPosition position = PositionOf(text, byte == 0 ? 0 : byte - 1);
-    fault.line = position.line;
-    fault.column = position.column;
+// Depth is bounded by the reader's limit, which every value expsim holds came through.
+void AppendCompact(std::string& out, const nlohmann::json& value) {
+    if (value.is_object()) {
+        out += '{';
+        bool first = true;
+        for (const auto& member : value.items()) {
+            if (!first) out += ',';
+            first = false;
+            AppendString(out, member.key());
+            out += ':';
+            AppendCompact(out, member.value());
+        }
+        out += '}';
+    } else if (value.is_array()) {
+        out += '[';
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            if (i != 0) out += ',';
+            AppendCompact(out, value[i]);
+        }
+        out += ']';
+    } else if (value.is_string()) {
+        AppendString(out, value.get_ref<const std::string&>());
+    } else {
+        out += value.dump();  // numbers, booleans and null, as nlohmann writes them
+    }
 }
 
 }  // namespace
 
-bool ReadFileBytes(const std::filesystem::path& path, std::string& text, std::string& reason) {
-    std::error_code code;
-    if (std::filesystem::is_directory(path, code)) {
-        reason = "it is a folder";
-        return false;
-    }
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) {
-        reason = std::strerror(errno);
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-    if (stream.bad()) {
-        reason = "read error";
-        return false;
-    }
-    return true;
+std::string CompactJson(const nlohmann::json& value) {
+    std::string out;
+    AppendCompact(out, value);
+    return out;
 }
 
-std::string ReadTextFile(const std::filesystem::path& path) {
-    std::string text;
-    std::string reason;
-    if (!ReadFileBytes(path, text, reason)) throw InputError(path.string(), "", "cannot read: " + reason);
-    return text;
+std::string DisplayJson(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::optional<nlohmann::json> ParseJson(const std::string& text, JsonFault& fault) {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        Locate(text, error.byte, fault);
-        fault.reason = ReasonOf(error);
-        return std::nullopt;
-    }
-}
-
-nlohmann::json ParseJsonOrThrow(const std::string& text, const std::string& fileName) {
-    JsonFault fault;
-    std::optional<nlohmann::json> value = ParseJson(text, fault);
-    if (!value) {
-        throw InputError(fileName,
-                         "line " + std::to_string(fault.line) + ", column " + std::to_string(fault.column),
-                         "not JSON: " + fault.reason);
-    }
-    return std::move(*value);
+std::string Quoted(const std::string& text) {
+    return DisplayJson(nlohmann::json(text));
 }
 
 std::string KindName(const nlohmann::json& value) {
@@ -84,6 +96,20 @@ std::string KindName(const nlohmann::json& value) {
     if (value.is_number()) return "a number";
     if (value.is_boolean()) return "a boolean";
     return "null";
+}
+
+nlohmann::json ReadJsonOrThrow(const std::string& text, const std::string& fileName, std::size_t maxNesting) {
+    JsonFault fault;
+    JsonReadOptions options;
+    options.maxNesting = maxNesting;
+    std::optional<nlohmann::json> value = ReadJson(text, fault, options);
+    if (!value) {
+        throw InputError(fileName,
+                         "line " + std::to_string(fault.position.line) + ", column " +
+                             std::to_string(fault.position.column),
+                         fault.tooDeep ? fault.reason : "not JSON: " + fault.reason);
+    }
+    return std::move(*value);
 }
 
 }  // namespace expsim

@@ -1,40 +1,35 @@
-// Reading the files that expsim is given: whole files as bytes, and JSON text with the line and
-// column of its first fault.
+// JSON values as text: the bytes handed to the library, the forms shown to people, and JSON read
+// from a named file.
 #ifndef EXPSIM_JSON_JSON_TEXT_H
 #define EXPSIM_JSON_JSON_TEXT_H
 
-#include <filesystem>
-#include <optional>
+#include <cstddef>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "json/json_reader.h"
+
 namespace expsim {
 
-// Reads the bytes of the file, unchanged, into text; on failure returns false and says why in
-// reason ("No such file or directory").
-bool ReadFileBytes(const std::filesystem::path& path, std::string& text, std::string& reason);
+// Compact JSON text of value with every string's bytes as they are, whether UTF-8 or not (only
+// the quote, the backslash and control characters are escaped), as the library reads them back.
+std::string CompactJson(const nlohmann::json& value);
 
-// The bytes of the file, unchanged. Throws InputError (naming the file) when it cannot be read.
-std::string ReadTextFile(const std::filesystem::path& path);
+// Compact JSON text of value for people: bytes that are no UTF-8 shown as U+FFFD, so that the
+// text is always valid UTF-8 (and valid JSON) itself.
+std::string DisplayJson(const nlohmann::json& value);
 
-// Where and why a text is not one JSON document; line and column count from 1, the column in
-// characters.
-struct JsonFault {
-    std::size_t line = 0;
-    std::size_t column = 0;
-    std::string reason;
-};
-
-// Parses text. On success returns the value and leaves fault alone; otherwise returns nothing
-// and fills fault. Duplicate member names keep the later value, as the library does.
-std::optional<nlohmann::json> ParseJson(const std::string& text, JsonFault& fault);
-
-// Parses text, throwing InputError that names fileName and the line and column of the fault.
-nlohmann::json ParseJsonOrThrow(const std::string& text, const std::string& fileName);
+// text as a JSON string literal, for messages: DisplayJson of the string.
+std::string Quoted(const std::string& text);
 
 // "a string", "a number", "an object", "an array", "a boolean" or "null".
 std::string KindName(const nlohmann::json& value);
+
+// Reads text as ReadJson does, throwing InputError that names fileName and the line and column
+// of the fault.
+nlohmann::json ReadJsonOrThrow(const std::string& text, const std::string& fileName,
+                               std::size_t maxNesting = kLibraryNesting);
 
 }  // namespace expsim
 

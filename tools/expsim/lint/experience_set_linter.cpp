@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "json/json_locations.h"
 #include "json/json_path.h"
+#include "json/json_text.h"
 #include "lint/response_linter.h"
 
 namespace expsim {
@@ -14,10 +14,6 @@ namespace expsim {
 namespace {
 
 using nlohmann::json;
-
-std::string Quoted(const std::string& text) {
-    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
-}
 
 // An experience the library would take in: one input that lints without an error.
 struct Member {
@@ -33,9 +29,10 @@ bool HasError(const std::vector<Finding>& findings) {
                        [](const Finding& finding) { return finding.severity == Severity::kError; });
 }
 
-Member ReadMember(std::size_t input, const std::string& text) {
-    const json response = json::parse(text);
-    Member member{input, response["SM_ID"].get<std::string>(), {}, JsonLocations(text)};
+// REQUIRES: linted has no error, so it holds an object with a string "SM_ID".
+Member ReadMember(std::size_t input, LintedResponse& linted) {
+    const json& response = *linted.value;
+    Member member{input, response["SM_ID"].get<std::string>(), {}, std::move(linted.locations)};
     const auto age = response.find("AGE");
     if (age != response.end() && age->is_array()) {
         for (std::size_t i = 0; i < age->size(); ++i) {
@@ -57,8 +54,9 @@ std::vector<std::vector<Finding>> LintExperienceSet(const std::vector<LintInput>
                 {{Severity::kError, "$", {}, "unreadable", "cannot read: " + inputs[i].unreadable}});
             continue;
         }
-        findings.push_back(LintResponse(*inputs[i].text, nowUtc));
-        if (!HasError(findings.back())) members.push_back(ReadMember(i, *inputs[i].text));
+        LintedResponse linted = ReadAndLintResponse(*inputs[i].text, nowUtc);
+        findings.push_back(linted.findings);
+        if (!HasError(linted.findings)) members.push_back(ReadMember(i, linted));
     }
 
     const JsonPath root;

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/near_miss.h"
-#include "json/json_locations.h"
+#include "base/utf8.h"
 #include "json/json_path.h"
 #include "json/json_text.h"
 #include "lint/utc_calendar.h"
@@ -21,13 +21,7 @@ namespace {
 
 using nlohmann::json;
 
-// The library's reader lets containers nest this deep, the root container included.
-constexpr int kMaxNesting = 501;
 constexpr const char* kRefused = "the library refuses the response";
-
-std::string Quoted(const std::string& text) {
-    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
-}
 
 // The library truncates toward zero and saturates at the 32-bit limits.
 std::int32_t TruncatedInt32(double number) {
@@ -46,26 +40,6 @@ std::string NumberText(const json& number) {
     return number.dump();
 }
 
-// The first container nested deeper than the library reads, or nullptr.
-const json* FindTooDeep(const json& value, int depth, const JsonPath& path, JsonPath& where) {
-    if (!value.is_structured()) return nullptr;
-    if (depth > kMaxNesting) {
-        where = path;
-        return &value;
-    }
-    if (value.is_object()) {
-        for (const auto& member : value.items()) {
-            if (const json* found = FindTooDeep(member.value(), depth + 1, path.Key(member.key()), where))
-                return found;
-        }
-        return nullptr;
-    }
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (const json* found = FindTooDeep(value[i], depth + 1, path.Index(i), where)) return found;
-    }
-    return nullptr;
-}
-
 // An expsim scenario has "steps" and no "SM_ID"; linting one as a response would only bury the
 // mistake under a list of missing members.
 bool IsScenario(const json& document) {
@@ -74,8 +48,9 @@ bool IsScenario(const json& document) {
 
 class Linter {
 public:
-    Linter(const json& response, const JsonLocations& locations, const std::string& nowUtc)
-        : response_(response), locations_(locations), now_(nowUtc) {}
+    Linter(const std::string& text, const json& response, const JsonLocations& locations,
+           const std::string& nowUtc)
+        : text_(text), response_(response), locations_(locations), now_(nowUtc) {}
 
     std::vector<Finding> Run() {
         CheckIdentity();
@@ -90,6 +65,7 @@ public:
         CheckLimit("PerSessionCount");
         CheckLimit("TotalSessionsCount");
         CheckUnknownMembers();
+        CheckEncoding();
         SortFindings(findings_);
         return std::move(findings_);
     }
@@ -133,6 +109,17 @@ private:
             read == 0 ? "read as 0: any other context sends the machine back to its first context"
                       : fmt::format("read as {}, which works as 1 does: other contexts are ignored", read);
         Warning(root_.Key("SM_Type"), "sm-type-value", NumberText(*type) + " is neither 0 nor 1: " + how);
+    }
+
+    // The library takes any bytes in and passes them on unchanged, to hosts that may not.
+    void CheckEncoding() {
+        const std::size_t offset = FirstNonUtf8Byte(text_);
+        if (offset == std::string::npos) return;
+        const TextPosition position = PositionOf(text_, offset);
+        findings_.push_back(
+            {Severity::kWarning, locations_.PathAt(position), position, "not-utf8",
+             "holds bytes that are no UTF-8 (the first is here): the library takes them in and hands them "
+             "on unchanged, but a host that reads its texts as UTF-8 gets U+FFFD in their place"});
     }
 
     void CheckUnknownMembers() {
@@ -372,6 +359,7 @@ private:
         }
     }
 
+    const std::string& text_;
     const json& response_;
     const JsonLocations& locations_;
     const std::string& now_;
@@ -381,34 +369,37 @@ private:
 
 }  // namespace
 
-std::vector<Finding> LintResponse(const std::string& text, const std::string& nowUtc) {
+LintedResponse ReadAndLintResponse(const std::string& text, const std::string& nowUtc) {
+    LintedResponse linted;
     JsonFault fault;
-    const std::optional<json> response = ParseJson(text, fault);
-    if (!response) {
-        return {{Severity::kError,
-                 "$",
-                 {fault.line, fault.column},
-                 "not-json",
-                 fmt::format("not JSON at line {}, column {} ({}): {}", fault.line, fault.column,
-                             fault.reason, kRefused)}};
-    }
-    const JsonLocations locations(text);
-    JsonPath deep;
-    if (FindTooDeep(*response, 1, JsonPath(), deep) != nullptr) {
-        return {{Severity::kError, deep.ToString(), locations.ValueAt(deep), "too-deep",
-                 fmt::format("nested deeper than {} levels: {}", kMaxNesting, kRefused)}};
-    }
-    if (!response->is_object()) {
-        return {{Severity::kError, "$", locations.ValueAt(JsonPath()), "not-object",
-                 KindName(*response) + ", not an object: " + kRefused}};
-    }
-    if (IsScenario(*response)) {
+    JsonReadOptions options;
+    options.locations = &linted.locations;
+    linted.value = ReadJson(text, fault, options);
+    const json* response = linted.value ? &*linted.value : nullptr;
+    if (fault.tooDeep) {
+        linted.findings = {{Severity::kError, fault.path, fault.position, "too-deep",
+                            fmt::format("nested deeper than {} levels: {}", kLibraryNesting, kRefused)}};
+    } else if (response == nullptr) {
+        linted.findings = {{Severity::kError, "$", fault.position, "not-json",
+                            fmt::format("not JSON at line {}, column {} ({}): {}", fault.position.line,
+                                        fault.position.column, fault.reason, kRefused)}};
+    } else if (!response->is_object()) {
+        linted.findings = {{Severity::kError, "$", linted.locations.ValueAt(JsonPath()), "not-object",
+                            KindName(*response) + ", not an object: " + kRefused}};
+    } else if (IsScenario(*response)) {
         const JsonPath steps = JsonPath().Key("steps");
-        return {{Severity::kError, "$", locations.NameAt(steps), "scenario-file",
-                 "an expsim scenario, not an experience response: replay it with \"expsim run\" or "
-                 "\"expsim test\", and lint the response files it names"}};
+        linted.findings = {
+            {Severity::kError, "$", linted.locations.NameAt(steps), "scenario-file",
+             "an expsim scenario, not an experience response: replay it with \"expsim run\" or "
+             "\"expsim test\", and lint the response files it names"}};
+    } else {
+        linted.findings = Linter(text, *response, linted.locations, nowUtc).Run();
     }
-    return Linter(*response, locations, nowUtc).Run();
+    return linted;
+}
+
+std::vector<Finding> LintResponse(const std::string& text, const std::string& nowUtc) {
+    return ReadAndLintResponse(text, nowUtc).findings;
 }
 
 }  // namespace expsim

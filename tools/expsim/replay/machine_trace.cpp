@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json/json_reader.h"
+
 namespace expsim {
 
 namespace {
@@ -73,8 +75,9 @@ std::vector<TraceLine> Differences(const std::vector<MachineState>& before,
 
 std::vector<MachineState> ReadMachines(const std::string& descriptions) {
     std::vector<MachineState> machines;
-    const json all = json::parse(descriptions, nullptr, false);
-    if (!all.is_array()) return machines;
+    const std::optional<json> read = ReadJson(descriptions);
+    if (!read || !read->is_array()) return machines;
+    const json& all = *read;
     for (const json& description : all) {
         if (!description.is_object() || !description.contains("stateMachine")) continue;
         const json& machine = description["stateMachine"];

@@ -6,6 +6,7 @@
 #include <boost/make_shared.hpp>
 #include <nlohmann/json.hpp>
 
+#include "json/json_text.h"
 #include "replay/machine_trace.h"
 #include "replay/simulated_host.h"
 
@@ -114,8 +115,7 @@ private:
     void CompleteDownloads() {
         for (const RequestedDownload& download : host_->TakeRequestedDownloads()) {
             const std::string notification =
-                nlohmann::json{{"href", download.href}, {"localPath", download.localPath}}.dump(
-                    -1, ' ', false, nlohmann::json::error_handler_t::replace);
+                CompactJson(nlohmann::json{{"href", download.href}, {"localPath", download.localPath}});
             const Error result = sdk_->FileDownloadCompleteNotification(notification.c_str());
             transcript_.Notify("FileDownloadCompleteNotification", notification, ResultName(result));
         }

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json/json_reader.h"
+
 namespace expsim {
 
 namespace {
@@ -34,9 +36,9 @@ int SimulatedHost::SendExtensionCommand(const char* extensionId, const char* com
     const std::string text = OrEmpty(payload);
     listener_.Command(OrEmpty(extensionId), name, text);
     if (name != "DownloadFile" || !settings_.completeDownloads) return 0;
-    const nlohmann::json request = nlohmann::json::parse(text, nullptr, false);
-    if (request.is_object() && request.contains("href") && request["href"].is_string()) {
-        const std::string href = request["href"].get<std::string>();
+    const std::optional<nlohmann::json> request = ReadJson(text);
+    if (request && request->is_object() && request->contains("href") && (*request)["href"].is_string()) {
+        const std::string href = (*request)["href"].get<std::string>();
         downloads_.push_back({href, LocalPathFor(databasePrefix_, href)});
     }
     return 0;

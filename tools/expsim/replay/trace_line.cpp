@@ -1,6 +1,6 @@
 #include "replay/trace_line.h"
 
-#include <nlohmann/json.hpp>
+#include "json/json_text.h"
 
 namespace expsim {
 
@@ -13,9 +13,7 @@ std::string TraceLine::Text() const {
         case MachineChange::kEnded:
             return smid + " ended";
         case MachineChange::kTaken:
-            return smid + ": " +
-                   nlohmann::json(context).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-                   " taken by " + by + " (ended first)";
+            return smid + ": " + Quoted(context) + " taken by " + by + " (ended first)";
         case MachineChange::kStarted:
             return smid + " starts at " + std::to_string(to);
         case MachineChange::kGone:

@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "json/json_text.h"
+
 namespace expsim {
 
 namespace {
@@ -15,10 +17,6 @@ constexpr const char* kLibraryExtension = "com.zentu.experimentation.extension";
 // The library passes bytes through unchanged; a transcript line must still be valid JSON text.
 std::string Text(const Record& record) {
     return record.dump(-1, ' ', false, Record::error_handler_t::replace);
-}
-
-std::string Quoted(const std::string& text) {
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace

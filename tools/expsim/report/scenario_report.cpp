@@ -9,6 +9,7 @@
 
 #include "base/input_error.h"
 #include "base/version.h"
+#include "json/json_text.h"
 #include "replay/database_folder.h"
 #include "replay/scenario_runner.h"
 #include "report/chain_drawing.h"
@@ -26,7 +27,7 @@ std::vector<std::string> Names(const json& list) {
     std::vector<std::string> names;
     if (!list.is_array()) return names;
     for (const json& name : list)
-        names.push_back(name.is_string() ? name.get<std::string>() : name.dump());
+        names.push_back(name.is_string() ? name.get<std::string>() : DisplayJson(name));
     return names;
 }
 
@@ -82,7 +83,7 @@ private:
         for (std::size_t i = 0; i < scenario_.steps.size() && i + 1 < steps_.size(); ++i) {
             const Step& step = scenario_.steps[i];
             if (step.kind != StepKind::kResponse || steps_[i + 1].result != "Success") continue;
-            const json response = json::parse(step.payload, nullptr, false);
+            const json response = ReadJson(step.payload).value_or(json());
             if (!response.is_object() || !response.contains("SM_ID") || !response["SM_ID"].is_string())
                 continue;
             const std::string smid = response["SM_ID"].get<std::string>();
@@ -100,7 +101,7 @@ private:
     }
 
     static std::vector<json> Descriptions(const RecordedStep& step) {
-        const json all = json::parse(step.settled.empty() ? std::string("[]") : step.settled, nullptr, false);
+        const json all = ReadJson(step.settled).value_or(json());
         std::vector<json> descriptions;
         if (!all.is_array()) return descriptions;
         for (const json& description : all) {
@@ -216,9 +217,9 @@ private:
         html_ += "<li class=\"call " + call.kind + (failure ? " failure" : "") + "\"><span class=\"kind\">" +
                  call.kind + "</span><div>";
         if (call.kind == "action" || call.kind == "describe") {
-            const json value = json::parse(call.text, nullptr, false);
+            const std::optional<json> value = ReadJson(call.text);
             const std::string shown =
-                value.is_discarded() ? call.text : value.dump(2, ' ', false, json::error_handler_t::replace);
+                value ? value->dump(2, ' ', false, json::error_handler_t::replace) : call.text;
             if (call.kind == "describe" && !call.detail.empty())
                 html_ += "<code>" + Text(call.detail) + "</code>";
             html_ += "<pre>" + Text(shown) + "</pre>";

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "json/json_text.h"
+
 namespace expsim {
 
 namespace {
@@ -27,10 +29,6 @@ std::string DotString(const std::string& text) {
     return quoted + "\"";
 }
 
-std::string JsonQuoted(const std::string& text) {
-    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
 std::vector<std::string> ExpectedContexts(const json& response) {
     std::vector<std::string> contexts;
     const auto age = response.find("AGE");
@@ -51,7 +49,7 @@ std::string ActionsOf(const json& response, const std::string& event) {
     const auto actions = response.find("AG");
     std::string text = event + ":";
     for (const json& name : *list) {
-        const std::string shown = name.is_string() ? name.get<std::string>() : name.dump();
+        const std::string shown = name.is_string() ? name.get<std::string>() : DisplayJson(name);
         const bool known =
             name.is_string() && actions != response.end() && actions->is_object() && actions->contains(shown);
         text += " " + shown + (known ? "" : " (null)") + ",";
@@ -87,7 +85,7 @@ std::string StateMachineDot(const json& response) {
 
     dot += "  start [shape=point];\n";
     for (std::size_t i = 0; i < contexts.size(); ++i) {
-        dot += fmt::format("  s{} [label={}];\n", i + 1, DotString("awaits " + JsonQuoted(contexts[i])));
+        dot += fmt::format("  s{} [label={}];\n", i + 1, DotString("awaits " + Quoted(contexts[i])));
     }
     const std::string endActions = ActionsOf(response, "sm_end");
     dot += fmt::format("  final [shape=box, peripheries=2, label={}];\n",
@@ -96,7 +94,7 @@ std::string StateMachineDot(const json& response) {
     dot += fmt::format("  start -> s1 [label={}];\n", DotString(ActionsOf(response, "sm_init")));
     for (std::size_t i = 0; i < contexts.size(); ++i) {
         const std::string next = i + 1 < contexts.size() ? fmt::format("s{}", i + 2) : "final";
-        dot += fmt::format("  s{} -> {} [label={}];\n", i + 1, next, DotString(JsonQuoted(contexts[i])));
+        dot += fmt::format("  s{} -> {} [label={}];\n", i + 1, next, DotString(Quoted(contexts[i])));
     }
     if (resets) {
         for (std::size_t i = 1; i < contexts.size(); ++i) {

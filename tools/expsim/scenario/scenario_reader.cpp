@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/files.h"
 #include "base/input_error.h"
 #include "json/json_text.h"
 #include "scenario/object_fields.h"
@@ -11,6 +12,10 @@ namespace expsim {
 namespace {
 
 using nlohmann::json;
+
+// A scenario nests an inline response or list three levels down (the scenario, "steps", the
+// step): it may hold one as deep as the library reads, and no deeper.
+constexpr std::size_t kScenarioNesting = kLibraryNesting + 3;
 
 struct NamedStep {
     const char* name;
@@ -43,10 +48,6 @@ constexpr NamedFeature kFeatures[] = {
     {"enforce-count-limits", experimentation::kFeatureEnforceCountLimits},
     {"service-endpoints", experimentation::kFeatureServiceEndpoints},
 };
-
-std::string Quoted(const std::string& text) {
-    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
-}
 
 std::string JoinedStepNames() {
     std::string names;
@@ -128,19 +129,21 @@ std::string ReadPayload(ObjectFields& fields, const std::filesystem::path& folde
         if (!ReadFileBytes(resolved, text, reason)) {
             fields.Fail("file", "cannot read " + resolved.string() + ": " + reason);
         }
-        // Text that is meant to be broken goes in "text"; a broken file is a mistake.
+        // Text that is meant to be broken goes in "text"; a broken file is a mistake. A file nested
+        // deeper than the library reads is JSON all the same, and the library's refusal of it is
+        // worth replaying.
         JsonFault fault;
-        if (!ParseJson(text, fault)) {
-            throw InputError(
-                resolved.string(),
-                "line " + std::to_string(fault.line) + ", column " + std::to_string(fault.column),
-                "not JSON: " + fault.reason + " (named by " + fields.file() + " at " +
-                    fields.PathOf("file").ToString() + ")");
+        if (!ReadJson(text, fault) && !fault.tooDeep) {
+            throw InputError(resolved.string(),
+                             "line " + std::to_string(fault.position.line) + ", column " +
+                                 std::to_string(fault.position.column),
+                             "not JSON: " + fault.reason + " (named by " + fields.file() + " at " +
+                                 fields.PathOf("file").ToString() + ")");
         }
         source = *file;
     }
     if (const json* value = fields.OptionalValue("inline")) {
-        text = value->dump();
+        text = CompactJson(*value);
         source = "(inline)";
     }
     if (std::optional<std::string> raw = fields.OptionalString("text")) {
@@ -234,7 +237,7 @@ Step ReadStep(const json& object, const JsonPath& path, const std::string& file,
             }
             if (!href) fields.Fail("href", "missing; a string is required");
             if (!localPath) fields.Fail("localPath", "missing; a string is required");
-            step.payload = json{{"href", *href}, {"localPath", *localPath}}.dump();
+            step.payload = CompactJson(json{{"href", *href}, {"localPath", *localPath}});
             detail = Quoted(*href) + " -> " + Quoted(*localPath);
             break;
         }
@@ -252,8 +255,8 @@ Step ReadStep(const json& object, const JsonPath& path, const std::string& file,
                 }
                 list[smid.get<std::string>()] = true;
             }
-            step.payload = list.dump();
-            detail = smids->dump();
+            step.payload = CompactJson(list);
+            detail = DisplayJson(*smids);
             break;
         }
         case StepKind::kInvalidate:
@@ -286,11 +289,30 @@ Step ReadStep(const json& object, const JsonPath& path, const std::string& file,
     return step;
 }
 
+// The scenario's own text, read with a nesting limit so that no depth of it can exhaust the stack.
+json ReadScenarioJson(const std::string& text, const std::string& file) {
+    JsonFault fault;
+    JsonReadOptions options;
+    options.maxNesting = kScenarioNesting;
+    std::optional<json> document = ReadJson(text, fault, options);
+    if (document) return std::move(*document);
+    const std::string place =
+        "line " + std::to_string(fault.position.line) + ", column " + std::to_string(fault.position.column);
+    if (!fault.tooDeep) throw InputError(file, place, "not JSON: " + fault.reason);
+    throw InputError(file, place,
+                     "nested deeper than " + std::to_string(kScenarioNesting) +
+                         " levels: a scenario may hold an inline response or list as deep as the library "
+                         "reads one (" +
+                         std::to_string(kLibraryNesting) +
+                         " levels) and no deeper; hand a deeper text over as \"text\" to see the library "
+                         "refuse it");
+}
+
 }  // namespace
 
 Scenario LoadScenario(const std::filesystem::path& file) {
     const std::string name = file.string();
-    const json document = ParseJsonOrThrow(ReadTextFile(file), name);
+    const json document = ReadScenarioJson(ReadTextFile(file), name);
     Scenario scenario;
     scenario.file = file;
     ObjectFields fields(document, JsonPath(), name, "the scenario");
