@@ -70,10 +70,13 @@ TEST_F(ScenarioCheckTest, EachUnmetExpectationIsNamedUnderItsStep) {
             "  step 2 context \"saved\"  -- ends\n"
             "    actions: expected [{\"text\":\"bye\"}], got "
             "[{\"content\":{\"file\":\"<db>/cache/tip.png\"},\"text\":\"hi\"}]\n"
+            "      why: tip completed: its \"sm_end\" actions were delivered\n"
             "    logs: expected, in this order, [\"Processing SM_End\",\"Event triggered for SMID:tip\"]; "
             "the step logged [\"Event triggered for SMID:tip\",\"Processing SM_End\"]\n"
+            "      why: tip completed: its \"sm_end\" actions were delivered\n"
             "  step 3 is-valid \"tip\"\n"
             "    result: expected true, got false\n"
+            "      why: tip: not valid: PerSessionCount reached (1); awaits \"saved\"\n"
             "1 passed, 1 failed\n");
 }
 

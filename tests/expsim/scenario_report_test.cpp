@@ -76,10 +76,12 @@ TEST_F(ScenarioReportTest, ThePageIsSelfContainedAndHoldsEveryStepAndExperience)
     const Invocation result = Expsim({"report", scenario.string(), "-o", "-"});
     ASSERT_EQ(result.status, kExitClean) << result.err;
     const std::string& page = result.out;
-    for (const char* outside : {" src=", "href=", "<link", "@import", "url(http", "<img", "<iframe"}) {
+    for (const char* outside : {" src=", "<link", "@import", "url(http", "<img", "<iframe"}) {
         EXPECT_THAT(page, Not(HasSubstr(outside))) << outside;
     }
-    EXPECT_EQ(Count(page, "<article class=\"step\""), 15u);  // the construction and 14 steps
+    // The only links lead to the page's own steps.
+    EXPECT_EQ(Count(page, "href=\""), Count(page, "href=\"#step-"));
+    EXPECT_EQ(Count(page, "<article class=\"step"), 15u);  // the construction and 14 steps
     for (int step = 0; step <= 14; ++step)
         EXPECT_THAT(page, HasSubstr("data-step=\"" + std::to_string(step) + "\""));
     EXPECT_EQ(Count(page, "<figure class=\"experience\""), 2u);

@@ -13,6 +13,9 @@ constexpr int kExitWarnings = 1;
 constexpr int kExitBadInput = 2;
 // An exception left the library: a library fault, since no library operation should throw.
 constexpr int kExitLibraryFault = 3;
+// expsim itself failed (it could not make a temporary folder, it ran out of memory, a fault of its
+// own): not the library's doing, and not the input's.
+constexpr int kExitExpsimFault = 4;
 
 }  // namespace expsim
 

@@ -35,4 +35,29 @@ std::string ReadTextFile(const std::filesystem::path& path) {
     return text;
 }
 
+std::ofstream CreateOutputFile(const std::filesystem::path& path, const std::string& what) {
+    std::error_code code;
+    if (std::filesystem::is_directory(path, code)) {
+        throw InputError(path.string(), "", "cannot write " + what + ": it is a folder");
+    }
+    errno = 0;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) {
+        const std::string reason = errno != 0 ? std::strerror(errno) : "it cannot be opened";
+        throw InputError(path.string(), "", "cannot write " + what + ": " + reason);
+    }
+    return file;
+}
+
+void FinishOutputFile(std::ofstream& file, const std::filesystem::path& path, const std::string& what,
+                      const std::string& text) {
+    errno = 0;
+    file << text;
+    file.close();
+    if (!file) {
+        const std::string reason = errno != 0 ? std::strerror(errno) : "write error";
+        throw InputError(path.string(), "", "cannot write " + what + ": " + reason);
+    }
+}
+
 }  // namespace expsim

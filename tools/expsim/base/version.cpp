@@ -1,10 +1,15 @@
 #include "base/version.h"
 
+#include <experimentation/experimentation.h>
+
 namespace expsim {
 
+const char* ExpsimVersion() {
+    return EXPSIM_VERSION;
+}
+
 const char* LibraryVersion() {
-    // Set by the build from the project's version, which the library and expsim share.
-    return EXPSIM_LIBRARY_VERSION;
+    return experimentation_version();
 }
 
 }  // namespace expsim

@@ -1,10 +1,13 @@
-// The version of the library that expsim is built with; expsim shares it.
+// The versions of expsim and of the library it runs.
 #ifndef EXPSIM_BASE_VERSION_H
 #define EXPSIM_BASE_VERSION_H
 
 namespace expsim {
 
-// "0.1.0": the version of the experimentation library this expsim is built and linked with.
+// "0.1.0": the version of expsim, which the build takes from the project's.
+const char* ExpsimVersion();
+
+// The version of the experimentation library that expsim runs, as the library itself says it.
 const char* LibraryVersion();
 
 }  // namespace expsim

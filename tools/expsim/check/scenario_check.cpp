@@ -1,8 +1,16 @@
 #include "check/scenario_check.h"
 
+#include <fstream>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
 #include "base/exit_status.h"
-#include "json/json_text.h"
+#include "base/files.h"
+#include "check/expectations.h"
+#include "check/junit_report.h"
 #include "replay/database_folder.h"
+#include "replay/outcome.h"
 #include "replay/scenario_runner.h"
 #include "scenario/scenario_reader.h"
 
@@ -10,119 +18,88 @@ namespace expsim {
 
 namespace {
 
-using nlohmann::json;
+using Record = nlohmann::ordered_json;
 
-std::string Text(const json& value) {
-    return DisplayJson(value);
+void Emit(std::ostream& out, const Record& record) {
+    out << record.dump(-1, ' ', false, Record::error_handler_t::replace) << '\n';
 }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
-    if (from.empty()) return;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+ScenarioResults Replay(const Scenario& scenario, const std::string& file) {
+    const DatabaseFolder folder = DatabaseFolder::Fresh();
+    StepRecorder recorder;
+    RunOptions options;
+    options.trace = true;
+    options.settle = true;
+    RunScenario(scenario, folder.Prefix(), recorder, options);
+    const ReplayOutcome outcome(recorder.steps());
+    return {file, CheckExpectations(scenario, recorder.steps(), outcome, folder.path().string())};
 }
 
-// The value with every string's database folder written <db>.
-void WriteFolderAsPlaceholder(json& value, const std::string& folder) {
-    if (value.is_string()) {
-        std::string text = value.get<std::string>();
-        ReplaceAll(text, folder, "<db>");
-        value = text;
-    } else if (value.is_structured()) {
-        for (auto& element : value)
-            WriteFolderAsPlaceholder(element, folder);
+void WriteReadable(std::ostream& out, const ScenarioResults& results) {
+    if (results.Passed()) {
+        out << "PASS " << results.file << '\n';
+        return;
+    }
+    out << "FAIL " << results.file << '\n';
+    std::size_t step = 0;
+    for (const ExpectationResult& result : results.expectations) {
+        if (result.passed) continue;
+        if (result.step != step) {
+            step = result.step;
+            out << "  step " << result.step << ' ' << result.summary
+                << (result.note.empty() ? "" : "  -- " + result.note) << '\n';
+        }
+        out << "    " << result.message << '\n';
+        for (const std::string& why : result.why)
+            out << "      why: " << why << '\n';
     }
 }
 
-// Whether every line of expected is a whole line of logs, in this order.
-bool InOrder(const std::vector<std::string>& expected, const std::vector<std::string>& logs) {
-    std::size_t at = 0;
-    for (const std::string& line : expected) {
-        while (at < logs.size() && logs[at] != line)
-            ++at;
-        if (at == logs.size()) return false;
-        ++at;
+void WriteRecords(std::ostream& out, const ScenarioResults& results) {
+    for (const ExpectationResult& result : results.expectations) {
+        Emit(out, Record{{"type", "expectation"},
+                         {"scenario", results.file},
+                         {"step", result.step},
+                         {"summary", result.summary},
+                         {"note", result.note},
+                         {"expect", result.member},
+                         {"passed", result.passed},
+                         {"message", result.message},
+                         {"why", result.why}});
     }
-    return true;
+    Emit(out, Record{{"type", "scenario"}, {"scenario", results.file}, {"passed", results.Passed()}});
 }
 
 }  // namespace
 
-std::vector<std::string> UnmetExpectations(const Step& step, const RecordedStep& recorded,
-                                           const std::string& databaseFolder) {
-    std::vector<std::string> unmet;
-    if (!step.expect) return unmet;
-    const Expectations& expect = *step.expect;
-    if (expect.actions) {
-        json delivered = json::array();
-        for (const RecordedAction& action : recorded.actions) {
-            // The library writes every action as JSON; anything else is compared as its text.
-            json value = ReadJson(action.action).value_or(json(action.action));
-            WriteFolderAsPlaceholder(value, databaseFolder);
-            delivered.push_back(std::move(value));
-        }
-        const json wanted(*expect.actions);
-        if (delivered != wanted)
-            unmet.push_back("actions: expected " + Text(wanted) + ", got " + Text(delivered));
-    }
-    if (expect.result && recorded.result != *expect.result) {
-        unmet.push_back("result: expected " + Text(*expect.result) + ", got " +
-                        (recorded.result.is_null() ? std::string("none") : Text(recorded.result)));
-    }
-    if (expect.logs) {
-        std::vector<std::string> logs = recorded.logs;
-        for (std::string& line : logs)
-            ReplaceAll(line, databaseFolder, "<db>");
-        if (!InOrder(*expect.logs, logs)) {
-            unmet.push_back("logs: expected, in this order, " + Text(*expect.logs) + "; the step logged " +
-                            Text(logs));
-        }
-    }
-    if (expect.commands) {
-        std::vector<std::string> names;
-        for (const RecordedCommand& command : recorded.commands)
-            names.push_back(command.name);
-        if (names != *expect.commands) {
-            unmet.push_back("commands: expected " + Text(*expect.commands) + ", got " + Text(names));
-        }
-    }
-    return unmet;
-}
-
-int TestScenarios(const std::vector<std::string>& files, std::ostream& out) {
+int TestScenarios(const std::vector<std::string>& files, std::ostream& out, const TestOptions& options) {
     // A scenario that does not load is bad input: nothing runs, not even the good ones.
     std::vector<Scenario> scenarios;
     for (const std::string& file : files)
         scenarios.push_back(LoadScenario(file));
+    std::optional<std::ofstream> junit;
+    if (!options.junit.empty()) junit = CreateOutputFile(options.junit, "the JUnit XML");
 
+    std::vector<ScenarioResults> all;
     std::size_t passed = 0;
-    std::size_t failed = 0;
     for (std::size_t i = 0; i < scenarios.size(); ++i) {
-        const Scenario& scenario = scenarios[i];
-        const DatabaseFolder folder = DatabaseFolder::Fresh();
-        StepRecorder recorder;
-        RunScenario(scenario, folder.Prefix(), recorder, RunOptions());
-        std::string report;
-        for (std::size_t s = 0; s < scenario.steps.size(); ++s) {
-            const Step& step = scenario.steps[s];
-            const std::vector<std::string> unmet =
-                UnmetExpectations(step, recorder.steps().at(s + 1), folder.path().string());
-            if (unmet.empty()) continue;
-            report += "  step " + std::to_string(s + 1) + " " + step.summary +
-                      (step.note.empty() ? "" : "  -- " + step.note) + "\n";
-            for (const std::string& line : unmet)
-                report += "    " + line + "\n";
-        }
-        if (report.empty()) {
-            ++passed;
-            out << "PASS " << files[i] << '\n';
+        all.push_back(Replay(scenarios[i], files[i]));
+        if (all.back().Passed()) ++passed;
+        if (options.json) {
+            WriteRecords(out, all.back());
         } else {
-            ++failed;
-            out << "FAIL " << files[i] << '\n' << report;
+            WriteReadable(out, all.back());
         }
         out << std::flush;
     }
-    out << passed << " passed, " << failed << " failed\n" << std::flush;
+    const std::size_t failed = all.size() - passed;
+    if (junit) FinishOutputFile(*junit, options.junit, "the JUnit XML", JunitXml(all));
+    if (options.json) {
+        Emit(out, Record{{"type", "summary"}, {"passed", passed}, {"failed", failed}});
+    } else {
+        out << passed << " passed, " << failed << " failed\n";
+    }
+    out << std::flush;
     return failed == 0 ? kExitClean : kExitWarnings;
 }
 

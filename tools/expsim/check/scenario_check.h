@@ -6,21 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "replay/step_recorder.h"
-#include "scenario/scenario.h"
-
 namespace expsim {
 
-// Every expectation of the scenario that its recorded replay does not meet, one text each:
-// "actions: expected [...], got [...]". databaseFolder is written <db> in what is compared.
-std::vector<std::string> UnmetExpectations(const Step& step, const RecordedStep& recorded,
-                                           const std::string& databaseFolder);
+struct TestOptions {
+    // Where to write JUnit XML of the results as well; empty for nowhere.
+    std::string junit;
+    // JSON Lines instead of the readable lines: one record per expectation, one per scenario and
+    // a last one with the counts.
+    bool json = false;
+};
 
-// Loads every scenario first (InputError for the first that does not load: nothing runs), then
-// replays each on a fresh temporary database and writes "PASS FILE" or "FAIL FILE" with each
-// unmet expectation under its step, and last the line "N passed, M failed". Returns kExitClean
-// when every scenario passed, kExitWarnings when any failed.
-int TestScenarios(const std::vector<std::string>& files, std::ostream& out);
+// Loads every scenario first (InputError for the first that does not load: nothing runs), opens
+// the JUnit file (InputError when it cannot be written), then replays each on a fresh temporary
+// database and writes "PASS FILE" or "FAIL FILE" with each unmet expectation under its step and
+// why under it, and last the line "N passed, M failed". Returns kExitClean when every scenario
+// passed, kExitWarnings when any failed.
+int TestScenarios(const std::vector<std::string>& files, std::ostream& out, const TestOptions& options);
 
 }  // namespace expsim
 

@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -10,6 +11,7 @@
 #include "base/exit_status.h"
 #include "base/files.h"
 #include "base/input_error.h"
+#include "base/near_miss.h"
 #include "base/utc_clock.h"
 #include "base/version.h"
 #include "check/scenario_check.h"
@@ -18,6 +20,7 @@
 #include "lint/lint_report.h"
 #include "lint/response_linter.h"
 #include "replay/database_folder.h"
+#include "replay/library_fault.h"
 #include "replay/scenario_runner.h"
 #include "replay/transcript.h"
 #include "report/scenario_report.h"
@@ -103,21 +106,48 @@ int Graph(const std::string& file, std::ostream& out) {
     return kExitClean;
 }
 
+const std::vector<std::string> kCommands = {"run", "lint", "test", "report", "graph"};
+
+std::string CommandList() {
+    std::string list;
+    for (std::size_t i = 0; i < kCommands.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == kCommands.size() ? " or " : ", ") + kCommands[i];
+    return list;
+}
+
+// The usage error for a first argument that names no command, or an empty string when it is one
+// (or an option, which the parser judges).
+std::string UnknownCommand(const std::string& first) {
+    if (first.empty() || first[0] == '-') return "";
+    if (std::find(kCommands.begin(), kCommands.end(), first) != kCommands.end()) return "";
+    const std::string suggestion = NearMiss(first, kCommands);
+    return "unknown command \"" + first + "\"" +
+           (suggestion.empty() ? std::string() : " (did you mean \"" + suggestion + "\"?)") +
+           "; the commands are " + CommandList() + " (expsim --help says more)";
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool terminal) {
+    if (argc < 2) {
+        err << "expsim: a command is required: " << CommandList() << " (expsim --help says more)\n";
+        return kExitBadInput;
+    }
+    if (const std::string unknown = UnknownCommand(argv[1]); !unknown.empty()) {
+        err << "expsim: " << unknown << '\n';
+        return kExitBadInput;
+    }
     CLI::App app(
         "Replays scenarios against the experimentation library, lints experience responses and draws "
         "their state machines.",
         "expsim");
-    app.require_subcommand(1);
-    app.set_version_flag(
-        "--version",
-        std::string("expsim ") + LibraryVersion() + " (experimentation library " + LibraryVersion() + ")",
-        "Print the version of expsim and of the library it runs, and exit");
+    app.require_subcommand(0, 1);
+    bool version = false;
+    app.add_flag("--version", version, "Print the version of expsim and of the library it runs, and exit");
     app.footer(
         "Exit status: 0 done (lint: clean, test: all passed), 1 lint found warnings only or a test failed, 2 "
-        "lint found errors or the input was bad, 3 an exception left the library.");
+        "lint found errors or the input or the command line was bad, 3 an exception left the library (a "
+        "library fault), 4 expsim itself failed.");
 
     RunArguments run;
     CLI::App* runCommand = app.add_subcommand(
@@ -156,15 +186,20 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     lintCommand->footer("Exit status: 0 clean, 1 warnings only, 2 errors or a file that cannot be read.");
 
     std::vector<std::string> tests;
+    TestOptions testOptions;
     CLI::App* testCommand = app.add_subcommand(
         "test", "Replay each SCENARIO on a fresh database and check every step's \"expect\"; for CI.");
     testCommand->add_option("SCENARIO", tests, "Scenario files (JSON) whose steps carry \"expect\"")
         ->required();
+    testCommand->add_option("--junit", testOptions.junit, "Also write the results as JUnit XML to FILE")
+        ->type_name("FILE");
+    testCommand->add_flag(
+        "--json", testOptions.json,
+        "Print JSON Lines instead: one record per expectation, one per scenario, and the counts");
     testCommand->footer(
-        "Prints PASS or FAIL for each scenario, each unmet expectation under its step, and last \"N passed, "
-        "M "
-        "failed\". Exit status: 0 every scenario passed, 1 any failed, 2 bad input (nothing was run), 3 an "
-        "exception left the library.");
+        "Prints PASS or FAIL for each scenario, each unmet expectation under its step with why, and last \"N "
+        "passed, M failed\". Exit status: 0 every scenario passed, 1 any failed, 2 bad input (nothing was "
+        "run), 3 an exception left the library.");
 
     std::string reportScenario;
     std::string reportOutput;
@@ -197,11 +232,23 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     } catch (const CLI::ParseError& error) {
         return app.exit(error, out, err) == 0 ? kExitClean : kExitBadInput;
     }
+    if (version) {
+        if (argc != 2) {
+            err << "expsim: --version takes no other argument\n";
+            return kExitBadInput;
+        }
+        out << "expsim " << ExpsimVersion() << " (experimentation library " << LibraryVersion() << ")\n";
+        return kExitClean;
+    }
+    if (app.get_subcommands().empty()) {
+        err << "expsim: a command is required: " << CommandList() << " (expsim --help says more)\n";
+        return kExitBadInput;
+    }
 
     try {
         if (runCommand->parsed()) return Run(run, out, terminal);
         if (lintCommand->parsed()) return Lint(lint, out, terminal);
-        if (testCommand->parsed()) return TestScenarios(tests, out);
+        if (testCommand->parsed()) return TestScenarios(tests, out, testOptions);
         if (reportCommand->parsed()) {
             const std::string written = WriteScenarioReport(reportScenario, reportOutput, out);
             if (written != "-") out << "expsim: report written to " << written << '\n';
@@ -211,10 +258,13 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     } catch (const InputError& error) {
         err << "expsim: " << error.what() << '\n';
         return kExitBadInput;
-    } catch (const std::exception& error) {
-        // No library operation should throw: whatever arrives here is a fault to report.
-        err << "expsim: an exception left the library (a library fault): " << error.what() << '\n';
+    } catch (const LibraryFault& fault) {
+        // No library operation should throw: whatever left one is a fault to report.
+        err << "expsim: an exception left the library (a library fault) in " << fault.what() << '\n';
         return kExitLibraryFault;
+    } catch (const std::exception& error) {
+        err << "expsim: expsim itself failed (not the library, not the input): " << error.what() << '\n';
+        return kExitExpsimFault;
     }
 }
 

@@ -18,8 +18,9 @@ int main(int argc, char** argv) {
     try {
         return expsim::RunCommandLine(argc, argv, std::cout, std::cerr, isatty(fileno(stdout)) != 0);
     } catch (...) {
-        // RunCommandLine catches every standard exception; this is anything else a library threw.
-        std::cerr << "expsim: unexpected exception of unknown type, a fault in the library\n";
-        return expsim::kExitLibraryFault;
+        // RunCommandLine catches every standard exception, and the replay turns anything that
+        // leaves the library into one; this is expsim's own.
+        std::cerr << "expsim: expsim itself failed: an exception of unknown type\n";
+        return expsim::kExitExpsimFault;
     }
 }

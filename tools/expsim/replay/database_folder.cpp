@@ -13,13 +13,15 @@ DatabaseFolder DatabaseFolder::Fresh() {
     const std::filesystem::path base = std::filesystem::temp_directory_path();
     std::random_device seed;
     std::mt19937_64 random(seed());
+    std::error_code error;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::filesystem::path candidate = base / ("expsim-" + std::to_string(random() % 1000000000ULL));
-        std::error_code error;
         // create_directory reports false for a folder that already exists: another run's.
         if (std::filesystem::create_directory(candidate, error)) return DatabaseFolder(candidate, true);
+        if (error) break;
     }
-    throw std::runtime_error("cannot create a temporary folder in " + base.string());
+    throw std::runtime_error("cannot create a temporary folder in " + base.string() + ": " +
+                             (error ? error.message() : std::string("every name tried is taken")));
 }
 
 DatabaseFolder DatabaseFolder::Kept(const std::filesystem::path& path) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "json/json_text.h"
+#include "replay/library_fault.h"
 #include "replay/machine_trace.h"
 #include "replay/simulated_host.h"
 
@@ -38,7 +39,7 @@ public:
 
     void Start() {
         transcript_.Step(0, "start", "start", "construct the SDK on the database folder");
-        sdk_ = std::make_unique<ExperimentationSDK>(host_);
+        sdk_ = Library("the constructor", [&] { return std::make_unique<ExperimentationSDK>(host_); });
         CompleteDownloads();
         if (options_.describe) DescribeAll();
         Observe(std::string("[]"), std::nullopt);
@@ -56,56 +57,94 @@ public:
     }
 
     // The SDK goes before the host pointer, as a host's own shutdown would have it.
-    void Stop() { sdk_.reset(); }
+    void Stop() {
+        Library("the destructor", [&] {
+            sdk_.reset();
+            return 0;
+        });
+    }
 
 private:
+    // Runs one library operation; an exception that leaves it is the library's fault.
+    template <typename Call>
+    auto Library(const char* operation, Call&& call) -> decltype(call()) {
+        try {
+            return call();
+        } catch (const std::exception& failure) {
+            throw LibraryFault(operation, failure.what(), host_->TakeFailedCallback());
+        } catch (...) {
+            throw LibraryFault(operation, "an exception of unknown type", host_->TakeFailedCallback());
+        }
+    }
+
     void Execute(const Step& step) {
         switch (step.kind) {
             case StepKind::kResponse:
-                transcript_.Result("HandleExpResponse",
-                                   ResultName(sdk_->HandleExpResponse(step.payload.c_str(), false)));
+                transcript_.Result("HandleExpResponse", ResultName(Library("HandleExpResponse", [&] {
+                                       return sdk_->HandleExpResponse(step.payload.c_str(), false);
+                                   })));
                 return;
             case StepKind::kContext:
-                transcript_.Result("SetContext", ResultName(sdk_->SetContext(step.context)));
+                transcript_.Result(
+                    "SetContext",
+                    ResultName(Library("SetContext", [&] { return sdk_->SetContext(step.context); })));
                 return;
             case StepKind::kEvent:
-                transcript_.Result("ReportInternalEvent",
-                                   ResultName(sdk_->ReportInternalEvent(step.smid, step.event, step.text)));
+                transcript_.Result("ReportInternalEvent", ResultName(Library("ReportInternalEvent", [&] {
+                                       return sdk_->ReportInternalEvent(step.smid, step.event, step.text);
+                                   })));
                 return;
             case StepKind::kDownloadComplete:
                 transcript_.Result("FileDownloadCompleteNotification",
-                                   ResultName(sdk_->FileDownloadCompleteNotification(step.payload.c_str())));
+                                   ResultName(Library("FileDownloadCompleteNotification", [&] {
+                                       return sdk_->FileDownloadCompleteNotification(step.payload.c_str());
+                                   })));
                 return;
             case StepKind::kList:
-                transcript_.Result("SMIDListResponse",
-                                   ResultName(sdk_->SMIDListResponse(step.payload.c_str())));
+                transcript_.Result("SMIDListResponse", ResultName(Library("SMIDListResponse", [&] {
+                                       return sdk_->SMIDListResponse(step.payload.c_str());
+                                   })));
                 return;
             case StepKind::kInvalidate:
-                transcript_.Result("ExpInvalidate", ResultName(sdk_->ExpInvalidate(step.smid)));
+                transcript_.Result(
+                    "ExpInvalidate",
+                    ResultName(Library("ExpInvalidate", [&] { return sdk_->ExpInvalidate(step.smid); })));
                 return;
             case StepKind::kInvalidateInSession:
                 transcript_.Result("ExpInvalidateInSession",
-                                   ResultName(sdk_->ExpInvalidateInSession(step.smid)));
+                                   ResultName(Library("ExpInvalidateInSession", [&] {
+                                       return sdk_->ExpInvalidateInSession(step.smid);
+                                   })));
                 return;
             case StepKind::kIsValid:
-                transcript_.Result("IsExpValidInSession", sdk_->IsExpValidInSession(step.smid));
+                transcript_.Result("IsExpValidInSession", Library("IsExpValidInSession", [&] {
+                                       return sdk_->IsExpValidInSession(step.smid);
+                                   }));
                 return;
             case StepKind::kSetInvalidateExperience:
                 transcript_.Result("SetInvalidateExperience",
-                                   ResultName(sdk_->SetInvalidateExperience(step.value)));
+                                   ResultName(Library("SetInvalidateExperience", [&] {
+                                       return sdk_->SetInvalidateExperience(step.value);
+                                   })));
                 contextsPaused_ = step.value;
                 return;
             case StepKind::kSave:
-                transcript_.Result("SaveUserData", ResultName(sdk_->SaveUserData()));
+                transcript_.Result("SaveUserData",
+                                   ResultName(Library("SaveUserData", [&] { return sdk_->SaveUserData(); })));
                 return;
             case StepKind::kRestart:
                 // The destructor makes no host call; everything printed comes from the new SDK.
-                sdk_.reset();
-                sdk_ = std::make_unique<ExperimentationSDK>(host_);
+                Library("the destructor", [&] {
+                    sdk_.reset();
+                    return 0;
+                });
+                sdk_ =
+                    Library("the constructor", [&] { return std::make_unique<ExperimentationSDK>(host_); });
                 contextsPaused_ = false;
                 return;
             case StepKind::kDescribe:
-                transcript_.Describe(step.smid, sdk_->DescribeExperience(step.smid));
+                transcript_.Describe(step.smid, Library("DescribeExperience",
+                                                        [&] { return sdk_->DescribeExperience(step.smid); }));
                 return;
         }
     }
@@ -116,12 +155,16 @@ private:
         for (const RequestedDownload& download : host_->TakeRequestedDownloads()) {
             const std::string notification =
                 CompactJson(nlohmann::json{{"href", download.href}, {"localPath", download.localPath}});
-            const Error result = sdk_->FileDownloadCompleteNotification(notification.c_str());
+            const Error result = Library("FileDownloadCompleteNotification", [&] {
+                return sdk_->FileDownloadCompleteNotification(notification.c_str());
+            });
             transcript_.Notify("FileDownloadCompleteNotification", notification, ResultName(result));
         }
     }
 
-    void DescribeAll() { transcript_.Describe("", sdk_->DescribeExperience("")); }
+    void DescribeAll() {
+        transcript_.Describe("", Library("DescribeExperience", [&] { return sdk_->DescribeExperience(""); }));
+    }
 
     bool Watching() const { return options_.trace || options_.settle; }
 
@@ -129,7 +172,7 @@ private:
     // nothing the library does.
     void Observe(const std::string& before, const std::optional<std::string>& offeredContext) {
         if (!Watching()) return;
-        const std::string after = sdk_->DescribeExperience("");
+        const std::string after = Library("DescribeExperience", [&] { return sdk_->DescribeExperience(""); });
         settled_ = after;
         if (options_.trace) {
             for (const TraceLine& line :

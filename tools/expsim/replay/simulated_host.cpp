@@ -32,43 +32,55 @@ SimulatedHost::SimulatedHost(const HostSettings& settings, std::string databaseP
 }
 
 int SimulatedHost::SendExtensionCommand(const char* extensionId, const char* command, const char* payload) {
-    const std::string name = OrEmpty(command);
-    const std::string text = OrEmpty(payload);
-    listener_.Command(OrEmpty(extensionId), name, text);
-    if (name != "DownloadFile" || !settings_.completeDownloads) return 0;
-    const std::optional<nlohmann::json> request = ReadJson(text);
-    if (request && request->is_object() && request->contains("href") && (*request)["href"].is_string()) {
-        const std::string href = (*request)["href"].get<std::string>();
-        downloads_.push_back({href, LocalPathFor(databasePrefix_, href)});
-    }
-    return 0;
+    return Noted("SendExtensionCommand", [&] {
+        const std::string name = OrEmpty(command);
+        const std::string text = OrEmpty(payload);
+        listener_.Command(OrEmpty(extensionId), name, text);
+        if (name != "DownloadFile" || !settings_.completeDownloads) return 0;
+        const std::optional<nlohmann::json> request = ReadJson(text);
+        if (request && request->is_object() && request->contains("href") && (*request)["href"].is_string()) {
+            const std::string href = (*request)["href"].get<std::string>();
+            downloads_.push_back({href, LocalPathFor(databasePrefix_, href)});
+        }
+        return 0;
+    });
 }
 
 std::string SimulatedHost::GetDatabaseDirectory() {
-    listener_.Query("GetDatabaseDirectory", databasePrefix_);
-    return databasePrefix_;
+    return Noted("GetDatabaseDirectory", [&] {
+        listener_.Query("GetDatabaseDirectory", databasePrefix_);
+        return databasePrefix_;
+    });
 }
 
 void SimulatedHost::PerformAction(const std::string& action, const std::string& text) {
-    listener_.Action(action, text);
+    Noted("PerformAction", [&] { listener_.Action(action, text); });
 }
 
 void SimulatedHost::Log(const std::string& line) {
-    listener_.Log(line);
+    Noted("Log", [&] { listener_.Log(line); });
 }
 
 std::string SimulatedHost::GetAccessToken() {
-    listener_.Query("GetAccessToken", settings_.accessToken);
-    return settings_.accessToken;
+    return Noted("GetAccessToken", [&] {
+        listener_.Query("GetAccessToken", settings_.accessToken);
+        return settings_.accessToken;
+    });
 }
 
 std::int32_t SimulatedHost::GetFeatureFlags() {
-    listener_.Query("GetFeatureFlags", std::to_string(settings_.featureFlags));
-    return settings_.featureFlags;
+    return Noted("GetFeatureFlags", [&] {
+        listener_.Query("GetFeatureFlags", std::to_string(settings_.featureFlags));
+        return settings_.featureFlags;
+    });
 }
 
 std::vector<RequestedDownload> SimulatedHost::TakeRequestedDownloads() {
     return std::exchange(downloads_, {});
+}
+
+std::string SimulatedHost::TakeFailedCallback() {
+    return std::exchange(failedCallback_, std::string());
 }
 
 std::string LocalPathFor(const std::string& databasePrefix, const std::string& href) {

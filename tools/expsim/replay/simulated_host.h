@@ -38,11 +38,26 @@ public:
     // the library call that sent them has returned, as a real host's downloads would.
     std::vector<RequestedDownload> TakeRequestedDownloads();
 
+    // The name of the callback ("Log") that an exception last left, and forget it; empty when
+    // none did. Such an exception is expsim's own (its listener failed), passed through the library.
+    std::string TakeFailedCallback();
+
 private:
+    template <typename Call>
+    auto Noted(const char* callback, Call&& call) -> decltype(call()) {
+        try {
+            return call();
+        } catch (...) {
+            failedCallback_ = callback;
+            throw;
+        }
+    }
+
     HostSettings settings_;
     std::string databasePrefix_;
     ReplayListener& listener_;
     std::vector<RequestedDownload> downloads_;
+    std::string failedCallback_;
 };
 
 // Where the simulated host says it stored a download: <prefix>cache/<last segment of href>, the

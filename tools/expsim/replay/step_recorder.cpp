@@ -20,18 +20,18 @@ void StepRecorder::Step(std::size_t index, const std::string& name, const std::s
 
 void StepRecorder::Log(const std::string& line) {
     Current().logs.push_back(line);
-    Current().calls.push_back({"log", line, ""});
+    Current().calls.push_back({"log", "", line, ""});
 }
 
 void StepRecorder::Command(const std::string& extension, const std::string& command,
                            const std::string& payload) {
     Current().commands.push_back({extension, command, payload});
-    Current().calls.push_back({"command", command + " " + payload, ""});
+    Current().calls.push_back({"command", command, payload, ""});
 }
 
 void StepRecorder::Action(const std::string& action, const std::string& text) {
     Current().actions.push_back({action, text});
-    Current().calls.push_back({"action", action, text});
+    Current().calls.push_back({"action", "", action, text});
 }
 
 void StepRecorder::Query(const std::string&, const std::string&) {}
@@ -39,20 +39,19 @@ void StepRecorder::Query(const std::string&, const std::string&) {}
 void StepRecorder::Notify(const std::string& operation, const std::string& argument,
                           const std::string& result) {
     Current().notifies.push_back({operation, argument, result});
-    Current().calls.push_back({"notify", operation + " " + argument + " -> " + result, ""});
+    Current().calls.push_back({"notify", operation, argument, result});
 }
 
 void StepRecorder::Result(const std::string& operation, const nlohmann::json& result) {
     Current().operation = operation;
     Current().result = result;
     Current().calls.push_back(
-        {"result", operation + " -> " + (result.is_string() ? result.get<std::string>() : result.dump()),
-         ""});
+        {"result", operation, result.is_string() ? result.get<std::string>() : result.dump(), ""});
 }
 
 void StepRecorder::Describe(const std::string& smid, const std::string& description) {
     Current().descriptions.emplace_back(smid, description);
-    Current().calls.push_back({"describe", description, smid});
+    Current().calls.push_back({"describe", smid, description, ""});
 }
 
 void StepRecorder::Trace(const TraceLine& line) {

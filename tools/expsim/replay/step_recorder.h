@@ -28,11 +28,14 @@ struct RecordedNotify {
     std::string result;
 };
 
-// One call of the step, in the order of all its calls: kind is "log", "command", "action",
-// "notify", "result" or "describe"; text the call as the transcript shows it (for an action, its
-// JSON text), detail an action's accompanying text.
+// One call of the step, in the order of all its calls. kind is "log" (text: the line), "command"
+// (name: the command, text: its payload), "action" (text: the action's JSON text, detail: its
+// accompanying text), "notify" (name: the operation, text: its argument, detail: its result),
+// "result" (name: the operation, text: the result as shown) or "describe" (name: the SMID asked
+// about, text: the description).
 struct RecordedCall {
     std::string kind;
+    std::string name;
     std::string text;
     std::string detail;
 };

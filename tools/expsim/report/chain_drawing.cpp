@@ -6,6 +6,7 @@
 #include <fmt/ranges.h>
 
 #include "report/html_text.h"
+#include "report/html_writer.h"
 
 namespace expsim {
 
@@ -20,6 +21,10 @@ constexpr std::size_t kNameCharacters = 19;
 // A generous average for the caption's 13-pixel sans-serif type, so that no caption is cut off.
 constexpr double kCaptionCharacterWidth = 7.4;
 
+std::string Named(const std::vector<std::string>& names) {
+    return names.empty() ? std::string("nothing") : fmt::format("{}", fmt::join(names, ", "));
+}
+
 std::vector<std::string> CaptionLines(const ChainMachine& machine) {
     std::vector<std::string> lines;
     if (machine.contexts.empty()) {
@@ -31,11 +36,15 @@ std::vector<std::string> CaptionLines(const ChainMachine& machine) {
         lines.push_back(machine.smid + " \u2014 SM_Type " + std::to_string(machine.smType) +
                         ": contexts it does not await are ignored");
     }
-    const auto named = [](const std::vector<std::string>& names) {
-        return names.empty() ? std::string("nothing") : fmt::format("{}", fmt::join(names, ", "));
-    };
-    lines.push_back("sm_init delivers " + named(machine.initActions) + "; sm_end delivers " +
-                    named(machine.endActions));
+    lines.push_back("sm_init delivers " + Named(machine.initActions) + "; sm_end delivers " +
+                    Named(machine.endActions));
+    // Every other event of "EventActionMap", which the host reports whenever it likes.
+    if (!machine.events.empty()) {
+        std::string events;
+        for (const auto& [event, actions] : machine.events)
+            events += (events.empty() ? "" : "; ") + event + " \u2192 " + Named(actions);
+        lines.push_back("events: " + events);
+    }
     std::string bounds = machine.limits;
     if (!machine.expiry.empty()) bounds += (bounds.empty() ? "" : "; ") + machine.expiry;
     if (!bounds.empty()) lines.push_back(bounds);
@@ -86,36 +95,58 @@ ChainLayout LayOutChain(const ChainMachine& machine) {
     return layout;
 }
 
-std::string ChainSvg(const ChainMachine& machine, std::optional<std::size_t> current) {
+void DrawChain(HtmlWriter& svg, const ChainMachine& machine, std::optional<std::size_t> current) {
     const ChainLayout layout = LayOutChain(machine);
     const std::vector<std::string> captions = CaptionLines(machine);
     // Each drawing has its own arrowhead, so that the page holds no id twice.
     const std::string arrow = HtmlId("arrow-", machine.smid);
-    const std::string arrowEnd = "marker-end=\"url(#" + arrow + ")\"";
-    std::string svg = fmt::format(
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"machine\" data-smid=\"{}\" role=\"img\" "
-        "viewBox=\"0 0 {} {}\" width=\"{}\" height=\"{}\">\n",
-        EscapeHtml(machine.smid), Number(layout.width), Number(layout.height), Number(layout.width),
-        Number(layout.height));
-    svg += fmt::format("<title>{}</title>\n", EscapeHtml(captions.front()));
-    svg += fmt::format(
-        "<defs><marker id=\"{}\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" markerWidth=\"7\" "
-        "markerHeight=\"7\" orient=\"auto-start-reverse\"><path d=\"M0,0 L10,5 L0,10 z\"/></marker></defs>\n",
-        arrow);
+    const Attribute arrowEnd{"marker-end", "url(#" + arrow + ")"};
+    svg.Open("svg", {{"xmlns", "http://www.w3.org/2000/svg"},
+                     {"class", "machine"},
+                     {"data-smid", machine.smid},
+                     {"role", "img"},
+                     {"viewBox", "0 0 " + Number(layout.width) + " " + Number(layout.height)},
+                     {"width", Number(layout.width)},
+                     {"height", Number(layout.height)}})
+        .Newline();
+    svg.Element("title", captions.front()).Newline();
+    svg.Open("defs")
+        .Open("marker", {{"id", arrow},
+                         {"viewBox", "0 0 10 10"},
+                         {"refX", "10"},
+                         {"refY", "5"},
+                         {"markerWidth", "7"},
+                         {"markerHeight", "7"},
+                         {"orient", "auto-start-reverse"}})
+        .Empty("path", {{"d", "M0,0 L10,5 L0,10 z"}})
+        .Close()
+        .Close()
+        .Newline();
     for (std::size_t i = 0; i < captions.size(); ++i) {
-        svg += fmt::format("<text class=\"caption{}\" x=\"{}\" y=\"{}\">{}</text>\n", i == 0 ? " smid" : "",
-                           Number(kMargin), Number(kMargin + kCaptionLine * static_cast<double>(i) + 13),
-                           EscapeHtml(captions[i]));
+        svg.Element("text",
+                    {{"class", i == 0 ? "caption smid" : "caption"},
+                     {"x", Number(kMargin)},
+                     {"y", Number(kMargin + kCaptionLine * static_cast<double>(i) + 13)}},
+                    captions[i])
+            .Newline();
     }
-    if (layout.boxes.empty()) return svg + "</svg>\n";
+    if (layout.boxes.empty()) {
+        svg.Close().Newline();
+        return;
+    }
 
     // The start: a dot whose arrow enters the first context.
     const ChainBox& first = layout.boxes.front();
     const double middle = first.y + kBoxHeight / 2;
-    svg += fmt::format("<circle class=\"start\" cx=\"{}\" cy=\"{}\" r=\"5\"/>\n", Number(kMargin + 5),
-                       Number(middle));
-    svg += fmt::format("<line class=\"edge\" x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" {}/>\n",
-                       Number(kMargin + 10), Number(middle), Number(first.x - 2), Number(middle), arrowEnd);
+    svg.Empty("circle", {{"class", "start"}, {"cx", Number(kMargin + 5)}, {"cy", Number(middle)}, {"r", "5"}})
+        .Newline();
+    svg.Empty("line", {{"class", "edge"},
+                       {"x1", Number(kMargin + 10)},
+                       {"y1", Number(middle)},
+                       {"x2", Number(first.x - 2)},
+                       {"y2", Number(middle)},
+                       arrowEnd})
+        .Newline();
 
     const std::size_t end = layout.boxes.size() - 1;
     for (std::size_t i = 0; i < layout.boxes.size(); ++i) {
@@ -124,59 +155,91 @@ std::string ChainSvg(const ChainMachine& machine, std::optional<std::size_t> cur
         const bool isCurrent = current && *current == i;
         std::string classes = isEnd ? "state end" : "state";
         if (isCurrent) classes += " current";
-        const std::string full =
-            isEnd ? "end: sm_end delivers " + (machine.endActions.empty()
-                                                   ? std::string("nothing")
-                                                   : fmt::format("{}", fmt::join(machine.endActions, ", ")))
-                  : fmt::format("{}. awaits {}", i + 1, machine.contexts[i]);
-        svg += fmt::format("<g class=\"{}\"{}><title>{}</title>\n", classes,
-                           isCurrent ? " aria-current=\"step\"" : "", EscapeHtml(full));
-        svg += fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" rx=\"{}\"/>\n", Number(box.x),
-                           Number(box.y), Number(kBoxWidth), Number(kBoxHeight), isEnd ? "2" : "9");
+        const std::string full = isEnd ? "end: sm_end delivers " + Named(machine.endActions)
+                                       : fmt::format("{}. awaits {}", i + 1, machine.contexts[i]);
+        if (isCurrent) {
+            svg.Open("g", {{"class", classes}, {"aria-current", "step"}});
+        } else {
+            svg.Open("g", {{"class", classes}});
+        }
+        svg.Element("title", full).Newline();
+        svg.Empty("rect", {{"x", Number(box.x)},
+                           {"y", Number(box.y)},
+                           {"width", Number(kBoxWidth)},
+                           {"height", Number(kBoxHeight)},
+                           {"rx", isEnd ? "2" : "9"}})
+            .Newline();
         if (isEnd) {
             // The end state is drawn with a second outline, as state charts draw final states.
-            svg += fmt::format(
-                "<rect class=\"inner\" x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" rx=\"1\"/>\n",
-                Number(box.x + 4), Number(box.y + 4), Number(kBoxWidth - 8), Number(kBoxHeight - 8));
+            svg.Empty("rect", {{"class", "inner"},
+                               {"x", Number(box.x + 4)},
+                               {"y", Number(box.y + 4)},
+                               {"width", Number(kBoxWidth - 8)},
+                               {"height", Number(kBoxHeight - 8)},
+                               {"rx", "1"}})
+                .Newline();
         }
         if (isCurrent) {
-            svg += fmt::format(
-                "<rect class=\"marker\" x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" rx=\"11\"/>\n",
-                Number(box.x - 4), Number(box.y - 4), Number(kBoxWidth + 8), Number(kBoxHeight + 8));
-            svg += fmt::format("<text class=\"now\" x=\"{}\" y=\"{}\">\u25b2 now</text>\n",
-                               Number(box.x + kBoxWidth / 2), Number(box.y + kBoxHeight + 16));
+            svg.Empty("rect", {{"class", "marker"},
+                               {"x", Number(box.x - 4)},
+                               {"y", Number(box.y - 4)},
+                               {"width", Number(kBoxWidth + 8)},
+                               {"height", Number(kBoxHeight + 8)},
+                               {"rx", "11"}})
+                .Newline();
+            svg.Element("text",
+                        {{"class", "now"},
+                         {"x", Number(box.x + kBoxWidth / 2)},
+                         {"y", Number(box.y + kBoxHeight + 16)}},
+                        "\u25b2 now")
+                .Newline();
         }
-        const std::string first =
+        const std::string name =
             isEnd ? std::string("end")
                   : std::to_string(i + 1) + ". " + Shortened(machine.contexts[i], kNameCharacters);
-        const std::string second =
-            isEnd ? Shortened(machine.endActions.empty()
-                                  ? std::string("delivers nothing")
-                                  : "\u2192 " + fmt::format("{}", fmt::join(machine.endActions, ", ")),
+        const std::string detail =
+            isEnd ? Shortened(machine.endActions.empty() ? std::string("delivers nothing")
+                                                         : "\u2192 " + Named(machine.endActions),
                               kNameCharacters + 3)
                   : std::string(isCurrent ? "awaited now" : "awaits");
-        svg += fmt::format("<text class=\"name\" x=\"{}\" y=\"{}\">{}</text>\n", Number(box.x + 10),
-                           Number(box.y + 19), EscapeHtml(first));
-        svg += fmt::format("<text class=\"detail\" x=\"{}\" y=\"{}\">{}</text>\n", Number(box.x + 10),
-                           Number(box.y + 36), EscapeHtml(second));
-        svg += "</g>\n";
+        svg.Element("text", {{"class", "name"}, {"x", Number(box.x + 10)}, {"y", Number(box.y + 19)}}, name)
+            .Newline();
+        svg.Element("text", {{"class", "detail"}, {"x", Number(box.x + 10)}, {"y", Number(box.y + 36)}},
+                    detail)
+            .Newline();
+        svg.Close().Newline();
         if (isEnd) continue;
 
         // The edge to the next box: along the row, or down and back to the start of the next row.
         const ChainBox& next = layout.boxes[i + 1];
         if (next.row == box.row) {
             const double y = box.y + kBoxHeight / 2;
-            svg += fmt::format("<line class=\"edge\" x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" {}/>\n",
-                               Number(box.x + kBoxWidth), Number(y), Number(next.x - 2), Number(y), arrowEnd);
+            svg.Empty("line", {{"class", "edge"},
+                               {"x1", Number(box.x + kBoxWidth)},
+                               {"y1", Number(y)},
+                               {"x2", Number(next.x - 2)},
+                               {"y2", Number(y)},
+                               arrowEnd})
+                .Newline();
         } else {
             // Below the word "now" that a box of the row may carry.
             const double down = box.y + kBoxHeight + kGapY - 12;
-            svg += fmt::format("<path class=\"edge\" d=\"M{},{} V{} H{} V{}\" fill=\"none\" {}/>\n",
-                               Number(box.x + kBoxWidth / 2), Number(box.y + kBoxHeight), Number(down),
-                               Number(next.x + kBoxWidth / 2), Number(next.y - 2), arrowEnd);
+            svg.Empty("path", {{"class", "edge"},
+                               {"d", fmt::format("M{},{} V{} H{} V{}", Number(box.x + kBoxWidth / 2),
+                                                 Number(box.y + kBoxHeight), Number(down),
+                                                 Number(next.x + kBoxWidth / 2), Number(next.y - 2))},
+                               {"fill", "none"},
+                               arrowEnd})
+                .Newline();
         }
     }
-    return svg + "</svg>\n";
+    svg.Close().Newline();
+}
+
+std::string ChainSvg(const ChainMachine& machine, std::optional<std::size_t> current) {
+    HtmlWriter svg;
+    DrawChain(svg, machine, current);
+    return svg.Finish();
 }
 
 }  // namespace expsim

@@ -5,7 +5,10 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "report/html_writer.h"
 
 namespace expsim {
 
@@ -17,6 +20,8 @@ struct ChainMachine {
     // The action names "sm_init" and "sm_end" deliver, as "AG" names them.
     std::vector<std::string> initActions;
     std::vector<std::string> endActions;
+    // Every other event of "EventActionMap" with the action names it delivers, in its order.
+    std::vector<std::pair<std::string, std::vector<std::string>>> events;
     // "PerSessionCount 1, TotalSessionsCount 3" and "Expiry 2031-01-01T00:00:00 (UTC)", or empty.
     std::string limits;
     std::string expiry;
@@ -42,10 +47,14 @@ constexpr double kBoxWidth = 164;
 constexpr double kBoxHeight = 46;
 ChainLayout LayOutChain(const ChainMachine& machine);
 
-// The <svg> element, every text escaped: a caption (the SMID, the machine kind, the actions, the
-// limits and expiry), the chain, and the end with its "sm_end" actions. current marks the box of
-// the awaited context by a thicker double outline and the word "now", so that it reads without
-// colour. A context name too long for its box is shortened there and given whole in its title.
+// Writes the <svg> element, every text escaped: a caption (the SMID, the machine kind, the actions
+// of "sm_init", "sm_end" and every other event, the limits and expiry), the chain, and the end with its
+// "sm_end" actions. current marks the box of the awaited context by a thicker double outline and the word
+// "now", so that it reads without colour. A context name too long for its box is shortened there and given
+// whole in its title.
+void DrawChain(HtmlWriter& svg, const ChainMachine& machine,
+               std::optional<std::size_t> current = std::nullopt);
+// The same <svg> element as a text of its own.
 std::string ChainSvg(const ChainMachine& machine, std::optional<std::size_t> current = std::nullopt);
 
 }  // namespace expsim

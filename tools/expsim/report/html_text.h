@@ -1,15 +1,10 @@
-// Text made safe for an HTML page or an SVG drawing inside it.
+// Texts shaped for an HTML page or an SVG drawing: element ids, and names shortened to fit a box.
 #ifndef EXPSIM_REPORT_HTML_TEXT_H
 #define EXPSIM_REPORT_HTML_TEXT_H
 
 #include <string>
 
 namespace expsim {
-
-// text as character data or an attribute value: & < > " ' written as references, and bytes that
-// are no UTF-8, or control characters other than tab and line breaks, as U+FFFD. Whatever a
-// scenario or the library says can then only ever be read, never run.
-std::string EscapeHtml(const std::string& text);
 
 // prefix and text as an element id: letters, digits, "-" and "_" kept, every other byte written
 // "_hh"; distinct texts give distinct ids.

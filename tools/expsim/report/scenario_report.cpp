@@ -7,13 +7,19 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "base/input_error.h"
+#include "base/files.h"
 #include "base/version.h"
+#include "check/expectations.h"
+#include "json/json_reader.h"
 #include "json/json_text.h"
 #include "replay/database_folder.h"
+#include "replay/outcome.h"
 #include "replay/scenario_runner.h"
+#include "replay/taken_responses.h"
 #include "report/chain_drawing.h"
 #include "report/html_text.h"
+#include "report/html_writer.h"
+#include "report/json_markup.h"
 #include "report/report_style.h"
 #include "scenario/scenario_reader.h"
 
@@ -23,116 +29,163 @@ namespace {
 
 using nlohmann::json;
 
-std::vector<std::string> Names(const json& list) {
-    std::vector<std::string> names;
-    if (!list.is_array()) return names;
-    for (const json& name : list)
-        names.push_back(name.is_string() ? name.get<std::string>() : DisplayJson(name));
-    return names;
+// A run of this many log lines or more, one after another, folds into one line.
+constexpr std::size_t kFoldedLogLines = 3;
+
+const json& Member(const json& object, const char* key) {
+    static const json kNull;
+    if (!object.is_object()) return kNull;
+    const auto found = object.find(key);
+    return found == object.end() ? kNull : *found;
 }
 
 std::string LimitText(const json& limits) {
     const auto one = [&](const char* key) {
-        const int value = limits.value(key, -1);
-        return std::string(key) + " " + (value == -1 ? std::string("no limit") : std::to_string(value));
+        const json& value = Member(limits, key);
+        const bool none = !value.is_number() || value.get<double>() == -1.0;
+        return std::string(key) + " " + (none ? std::string("no limit") : DisplayJson(value));
     };
     return one("PerSessionCount") + ", " + one("TotalSessionsCount") +
-           (limits.value("enforced", false) ? "" : " (not enforced: the host's count-limit flag is off)");
+           (Member(limits, "enforced") == true ? "" : " (not enforced: the host's count-limit flag is off)");
 }
 
 std::string ExpiryText(const json& expiry) {
-    const std::string text = expiry.value("Expiry", "");
+    const json& moment = Member(expiry, "Expiry");
+    const std::string text = moment.is_string() ? moment.get<std::string>() : "";
     if (text.empty()) return "no Expiry";
-    if (!expiry.value("wellFormed", false)) return "Expiry " + text + " (not in the layout: no expiry)";
-    return "Expiry " + text + " UTC" + (expiry.value("passed", false) ? " (passed)" : "");
+    if (Member(expiry, "wellFormed") != true) return "Expiry " + text + " (not in the layout: no expiry)";
+    return "Expiry " + text + " UTC" + (Member(expiry, "passed") == true ? " (passed)" : "");
+}
+
+std::string StepLink(std::size_t step) {
+    return "#step-" + std::to_string(step);
 }
 
 class Page {
 public:
     Page(const Scenario& scenario, const std::string& scenarioName, const std::vector<RecordedStep>& steps,
          const std::string& databaseFolder)
-        : scenario_(scenario), name_(scenarioName), steps_(steps), folder_(databaseFolder) {}
+        : scenario_(scenario),
+          name_(scenarioName),
+          steps_(steps),
+          outcome_(steps),
+          expectations_(CheckExpectations(scenario, steps, outcome_, databaseFolder)),
+          responses_(TakenResponses(scenario, steps)) {
+        html_.ShowAs(databaseFolder, "<db>");
+    }
 
     std::string Write() {
-        CollectExperiences();
-        html_ += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-        html_ += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-        html_ += "<title>" + Text("expsim report: " + name_) + "</title>\n";
-        html_ += std::string("<style>") + kReportStyle + "</style>\n</head>\n<body>\n";
+        html_.RawMarkup("<!DOCTYPE html>\n").Open("html", {{"lang", "en"}}).Newline().Open("head").Newline();
+        html_.Empty("meta", {{"charset", "utf-8"}}).Newline();
+        html_.Empty("meta", {{"name", "viewport"}, {"content", "width=device-width, initial-scale=1"}})
+            .Newline();
+        html_.Element("title", "expsim report: " + name_).Newline();
+        html_.Open("style").RawMarkup(kReportStyle).Close().Newline();
+        html_.Close().Newline().Open("body").Newline();
         Header();
+        Outcome();
+        Host();
         Experiences();
         Timeline();
-        html_ += std::string("<script>") + kReportScript + "</script>\n</body>\n</html>\n";
-        return std::move(html_);
+        html_.Open("script").RawMarkup(kReportScript).Close().Newline();
+        html_.Close().Newline().Close().Newline();
+        return html_.Finish();
     }
 
 private:
-    // Escaped, with the run's temporary database folder written <db>.
-    std::string Text(std::string text) const {
-        if (!folder_.empty()) {
-            for (std::size_t at = text.find(folder_); at != std::string::npos;
-                 at = text.find(folder_, at + 4))
-                text.replace(at, folder_.size(), "<db>");
+    void Header() {
+        html_.Open("header").Newline().Element("h1", name_).Newline();
+        if (!scenario_.description.empty()) {
+            html_.Element("p", {{"class", "description"}}, scenario_.description).Newline();
         }
-        return EscapeHtml(text);
+        html_.Close().Newline();
     }
 
-    void CollectExperiences() {
-        // The actions each experience's "sm_init" and "sm_end" deliver, from the response that
-        // took it in.
-        for (std::size_t i = 0; i < scenario_.steps.size() && i + 1 < steps_.size(); ++i) {
-            const Step& step = scenario_.steps[i];
-            if (step.kind != StepKind::kResponse || steps_[i + 1].result != "Success") continue;
-            const json response = ReadJson(step.payload).value_or(json());
-            if (!response.is_object() || !response.contains("SM_ID") || !response["SM_ID"].is_string())
-                continue;
-            const std::string smid = response["SM_ID"].get<std::string>();
-            if (actions_.count(smid) != 0) continue;
-            const json map = response.value("EventActionMap", json::object());
-            actions_[smid] = {Names(map.value("sm_init", json())), Names(map.value("sm_end", json()))};
-        }
-        for (const RecordedStep& step : steps_) {
-            for (const json& description : Descriptions(step)) {
-                const std::string smid = description.value("smid", "");
-                if (machines_.count(smid) != 0) continue;
-                machines_[smid] = MachineOf(description);
+    // What came of the replay, first: each experience's completions or what stopped it, and
+    // every expectation, the failed ones first.
+    void Outcome() {
+        html_.Open("section", {{"id", "outcome"}}).Newline().Element("h2", "Outcome").Newline();
+        const std::vector<ExperienceOutcome>& experiences = outcome_.Experiences();
+        if (experiences.empty())
+            html_.Element("p", {{"class", "none"}}, "No experience was taken in.").Newline();
+        html_.Open("ul", {{"class", "outcomes"}}).Newline();
+        for (const bool completed : {false, true}) {
+            for (const ExperienceOutcome& experience : experiences) {
+                if (experience.completions.empty() == completed) continue;
+                html_.Open("li", {{"class", completed ? "outcome completed" : "outcome never-completed"},
+                                  {"data-smid", experience.smid}});
+                html_.Element("strong", experience.smid).Text(" " + experience.Summary());
+                const std::optional<std::size_t> step =
+                    completed ? std::optional<std::size_t>(experience.completions.front().step)
+                              : experience.stoppedAt;
+                if (step)
+                    html_.Text(" (")
+                        .Element("a", {{"href", StepLink(*step)}}, "step " + std::to_string(*step))
+                        .Text(")");
+                html_.Close().Newline();
             }
         }
+        html_.Close().Newline();
+        ExpectationSummary();
+        html_.Close().Newline();
     }
 
-    static std::vector<json> Descriptions(const RecordedStep& step) {
-        const json all = ReadJson(step.settled).value_or(json());
-        std::vector<json> descriptions;
-        if (!all.is_array()) return descriptions;
-        for (const json& description : all) {
-            if (description.is_object()) descriptions.push_back(description);
+    void ExpectationSummary() {
+        std::size_t failed = 0;
+        for (const ExpectationResult& result : expectations_)
+            failed += result.passed ? 0 : 1;
+        if (expectations_.empty()) {
+            html_.Element("p", {{"class", "none"}}, "The scenario's steps expect nothing (no \"expect\").")
+                .Newline();
+            return;
         }
-        return descriptions;
+        html_
+            .Element("h3", {{"class", failed == 0 ? "expectations passed" : "expectations failed"}},
+                     fmt::format("Expectations: {} failed, {} passed", failed, expectations_.size() - failed))
+            .Newline();
+        html_.Open("ol", {{"class", "expectations"}}).Newline();
+        for (const bool passed : {false, true}) {
+            for (const ExpectationResult& result : expectations_) {
+                if (result.passed != passed) continue;
+                html_.Open("li", {{"class", passed ? "expectation passed" : "expectation failed"},
+                                  {"data-step", std::to_string(result.step)},
+                                  {"data-expect", result.member}});
+                html_.Element("a", {{"href", StepLink(result.step)}}, "Step " + std::to_string(result.step))
+                    .Text(" " + result.summary + ": ");
+                ExpectationText(result);
+                html_.Close().Newline();
+            }
+        }
+        html_.Close().Newline();
     }
 
-    ChainMachine MachineOf(const json& description) const {
-        ChainMachine machine;
-        machine.smid = description.value("smid", "");
-        const json& state = description.contains("stateMachine") ? description["stateMachine"] : json();
-        if (state.is_object()) {
-            machine.contexts = Names(state.value("contexts", json::array()));
-            machine.smType = state.value("SmType", 0);
+    void ExpectationText(const ExpectationResult& result) {
+        html_.Element("span", {{"class", "mark"}}, result.passed ? "\u2713 " : "\u2717 ");
+        if (result.passed) {
+            html_.Text(result.message);
+            return;
         }
-        const auto actions = actions_.find(machine.smid);
-        if (actions != actions_.end()) {
-            machine.initActions = actions->second.first;
-            machine.endActions = actions->second.second;
+        const bool logs = result.member == "logs";
+        html_.Text(result.member + (logs ? ": expected, in this order, " : ": expected "));
+        html_.Open("code", {{"class", "json"}});
+        WriteJsonMarkup(html_, result.expected, false);
+        html_.Close().Text(logs ? "; the step logged " : ", got ").Open("code", {{"class", "json"}});
+        if (result.got.is_null() && !logs) {
+            html_.Text("none");
+        } else {
+            WriteJsonMarkup(html_, result.got, false);
         }
-        machine.limits = LimitText(description.value("limits", json::object()));
-        machine.expiry = ExpiryText(description.value("expiry", json::object()));
-        return machine;
+        html_.Close();
+        if (result.why.empty()) return;
+        html_.Open("ul", {{"class", "why"}});
+        for (const std::string& why : result.why)
+            html_.Element("li", "why: " + why);
+        html_.Close();
     }
 
-    void Header() {
+    void Host() {
         const HostSettings& host = scenario_.host;
-        html_ += "<header>\n<h1>" + Text(name_) + "</h1>\n";
-        if (!scenario_.description.empty())
-            html_ += "<p class=\"description\">" + Text(scenario_.description) + "</p>\n";
+        html_.Open("section", {{"id", "host"}}).Newline().Element("h2", "Host").Newline();
         std::string features;
         const std::pair<std::int32_t, const char*> bits[] = {
             {experimentation::kFeaturePersistence, "persistence"},
@@ -155,135 +208,264 @@ private:
             {"completeDownloads", host.completeDownloads ? "true: the host answers each download itself"
                                                          : "false: the scenario reports downloads"},
         };
-        html_ += "<dl class=\"host\">\n";
+        html_.Open("dl", {{"class", "host"}}).Newline();
         for (const auto& setting : settings)
-            html_ += "<dt>" + Text(setting.first) + "</dt><dd>" + Text(setting.second) + "</dd>\n";
-        html_ += "</dl>\n";
-        html_ += "<p class=\"meta\">Replayed by expsim " + Text(LibraryVersion()) +
-                 " against the experimentation library " + Text(LibraryVersion()) +
-                 " on a fresh database, whose folder is written &lt;db&gt;. " +
-                 std::to_string(steps_.empty() ? 0 : steps_.size() - 1) + " steps.</p>\n</header>\n";
+            html_.Element("dt", setting.first).Element("dd", setting.second).Newline();
+        html_.Close().Newline();
+        html_
+            .Element("p", {{"class", "meta"}},
+                     fmt::format("Replayed by expsim {} against the experimentation library {} on a fresh "
+                                 "database, whose folder is written <db>. {} steps.",
+                                 ExpsimVersion(), LibraryVersion(), steps_.empty() ? 0 : steps_.size() - 1))
+            .Newline();
+        html_.Close().Newline();
+    }
+
+    ChainMachine MachineOf(const ExperienceAtStep& experience) const {
+        ChainMachine machine;
+        machine.smid = experience.smid;
+        const json& description = experience.description;
+        const json& state = Member(description, "stateMachine");
+        if (state.is_object()) {
+            machine.contexts = ActionNames(Member(state, "contexts"));
+            const json& type = Member(state, "SmType");
+            machine.smType = type.is_number() ? type.get<int>() : 0;
+        }
+        const auto response = responses_.find(machine.smid);
+        if (response != responses_.end()) {
+            const json& map = Member(response->second, "EventActionMap");
+            machine.initActions = ActionNames(Member(map, "sm_init"));
+            machine.endActions = ActionNames(Member(map, "sm_end"));
+            if (map.is_object()) {
+                for (const auto& entry : map.items()) {
+                    if (entry.key() == "sm_init" || entry.key() == "sm_end") continue;
+                    machine.events.emplace_back(entry.key(), ActionNames(entry.value()));
+                }
+            }
+        }
+        machine.limits = LimitText(Member(description, "limits"));
+        machine.expiry = ExpiryText(Member(description, "expiry"));
+        return machine;
     }
 
     void Experiences() {
-        html_ += "<section id=\"experiences\">\n<h2>Experiences</h2>\n";
-        if (machines_.empty()) html_ += "<p class=\"none\">No experience was taken in.</p>\n";
-        for (const auto& entry : machines_) {
-            const ChainMachine& machine = entry.second;
-            html_ += "<figure class=\"experience\" id=\"" + HtmlId("experience-", machine.smid) +
-                     "\" data-smid=\"" + Text(machine.smid) + "\">\n" + ChainSvg(machine) + "<figcaption>" +
-                     Text(machine.smid) + ": " +
-                     (machine.contexts.empty() ? std::string("no state machine")
-                                               : std::to_string(machine.contexts.size()) + " context" +
-                                                     (machine.contexts.size() == 1 ? "" : "s") +
-                                                     ", SM_Type " + std::to_string(machine.smType)) +
-                     "; " + Text(machine.limits) + "; " + Text(machine.expiry) + "</figcaption>\n</figure>\n";
+        // Each experience as the library first described it.
+        std::map<std::string, ChainMachine> machines;
+        for (std::size_t step = 0; step < steps_.size(); ++step) {
+            for (const ExperienceAtStep& experience : outcome_.At(step)) {
+                if (machines.count(experience.smid) == 0)
+                    machines.emplace(experience.smid, MachineOf(experience));
+            }
         }
-        html_ += "</section>\n";
+        html_.Open("section", {{"id", "experiences"}}).Newline().Element("h2", "Experiences").Newline();
+        if (machines.empty())
+            html_.Element("p", {{"class", "none"}}, "No experience was taken in.").Newline();
+        for (const auto& entry : machines) {
+            // The drawing carries its caption: the machine, its actions, its limits and expiry.
+            html_
+                .Open("figure", {{"class", "experience"},
+                                 {"id", HtmlId("experience-", entry.first)},
+                                 {"data-smid", entry.first}})
+                .Newline();
+            DrawChain(html_, entry.second);
+            html_.Close().Newline();
+        }
+        html_.Close().Newline();
     }
 
     void Timeline() {
-        html_ += "<section id=\"timeline\">\n<h2>Timeline</h2>\n";
-        html_ +=
-            "<p id=\"filter\" hidden><label>Show the steps that mention <input id=\"filter-text\" "
-            "type=\"search\" "
-            "placeholder=\"a context, an SMID, a log line\"></label></p>\n";
+        html_.Open("section", {{"id", "timeline"}}).Newline().Element("h2", "Timeline").Newline();
+        html_.Open("p", {{"id", "filter"}, {"hidden", "hidden"}})
+            .Open("label")
+            .Text("Show the steps that mention ")
+            .Empty("input", {{"id", "filter-text"},
+                             {"type", "search"},
+                             {"placeholder", "a context, an SMID, a log line"}})
+            .Close()
+            .Close()
+            .Newline();
         for (const RecordedStep& step : steps_)
             StepArticle(step);
-        html_ += "</section>\n";
+        html_.Close().Newline();
     }
 
     void StepArticle(const RecordedStep& step) {
-        html_ += fmt::format("<article class=\"step\" id=\"step-{0}\" data-step=\"{0}\">\n", step.index);
-        html_ += fmt::format("<h3><span class=\"number\">Step {}</span> {}", step.index, Text(step.summary));
-        if (!step.note.empty()) html_ += " <span class=\"note\">\u2014 " + Text(step.note) + "</span>";
-        html_ += "</h3>\n<div class=\"step-body\">\n<div class=\"calls\">\n";
-        if (step.calls.empty()) {
-            html_ += "<p class=\"none\">No call.</p>\n";
-        } else {
-            html_ += "<ol class=\"calls\">\n";
-            for (const RecordedCall& call : step.calls)
-                Call(call);
-            html_ += "</ol>\n";
+        const std::vector<ExperienceAtStep>& experiences = outcome_.At(step.index);
+        bool completion = false;
+        for (const ExperienceAtStep& experience : experiences)
+            completion = completion || experience.completed;
+        const std::string number = std::to_string(step.index);
+        html_
+            .Open("article", {{"class", completion ? "step completion" : "step"},
+                              {"id", "step-" + number},
+                              {"data-step", number}})
+            .Newline();
+        html_.Open("h3").Element("span", {{"class", "number"}}, "Step " + number).Text(" " + step.summary);
+        if (!step.note.empty()) html_.Text(" ").Element("span", {{"class", "note"}}, "\u2014 " + step.note);
+        for (const ExperienceAtStep& experience : experiences) {
+            if (experience.completed) {
+                html_.Text(" ").Element("span", {{"class", "completed"}, {"data-smid", experience.smid}},
+                                        "\u2713 " + experience.smid + " completed");
+            }
         }
-        html_ += "</div>\n<div class=\"machines\">\n";
-        Positions(step);
-        html_ += "</div>\n</div>\n</article>\n";
+        html_.Close().Newline();
+        StepExpectations(step.index);
+        html_.Open("div", {{"class", "step-body"}}).Newline().Open("div", {{"class", "calls"}}).Newline();
+        Calls(step.calls);
+        html_.Close().Newline().Open("div", {{"class", "machines"}}).Newline();
+        Positions(step, experiences);
+        html_.Close().Newline().Close().Newline().Close().Newline();
+    }
+
+    void StepExpectations(std::size_t step) {
+        bool any = false;
+        for (const ExpectationResult& result : expectations_) {
+            if (result.step != step) continue;
+            if (!any) html_.Open("ul", {{"class", "expectations"}}).Newline();
+            any = true;
+            html_.Open("li", {{"class", result.passed ? "expectation passed" : "expectation failed"},
+                              {"data-expect", result.member}});
+            ExpectationText(result);
+            html_.Close().Newline();
+        }
+        if (any) html_.Close().Newline();
+    }
+
+    void Calls(const std::vector<RecordedCall>& calls) {
+        if (calls.empty()) {
+            html_.Element("p", {{"class", "none"}}, "No call.").Newline();
+            return;
+        }
+        html_.Open("ol", {{"class", "calls"}}).Newline();
+        for (std::size_t i = 0; i < calls.size();) {
+            std::size_t run = i;
+            while (run < calls.size() && calls[run].kind == "log")
+                ++run;
+            if (run - i >= kFoldedLogLines) {
+                FoldedLogs(calls, i, run);
+                i = run;
+                continue;
+            }
+            Call(calls[i]);
+            ++i;
+        }
+        html_.Close().Newline();
+    }
+
+    // A run of log lines as one line that opens on a click, with no script: <details>.
+    void FoldedLogs(const std::vector<RecordedCall>& calls, std::size_t first, std::size_t past) {
+        html_.Open("li", {{"class", "call logs"}}).Element("span", {{"class", "kind"}}, "log").Open("div");
+        html_.Open("details").Open("summary");
+        html_.Text(fmt::format("{} log lines: ", past - first))
+            .Element("code", calls[first].text)
+            .Text(" \u2026 ")
+            .Element("code", calls[past - 1].text);
+        html_.Close().Open("ol", {{"class", "folded"}});
+        for (std::size_t i = first; i < past; ++i)
+            html_.Open("li").Element("code", calls[i].text).Close();
+        html_.Close().Close().Close().Close().Newline();
+    }
+
+    // JSON text as it reads best; anything else as it is.
+    void JsonOrText(const std::string& text, bool indented) {
+        const std::optional<json> value = ReadJson(text);
+        if (indented) {
+            html_.Open("pre", {{"class", value ? "json" : "text"}});
+        } else {
+            html_.Open("code", {{"class", value ? "json" : "text"}});
+        }
+        if (value) {
+            WriteJsonMarkup(html_, *value, indented);
+        } else {
+            html_.Text(text);
+        }
+        html_.Close();
     }
 
     void Call(const RecordedCall& call) {
-        const bool failure = call.kind == "result" && call.text.size() >= 7 &&
-                             call.text.compare(call.text.size() - 7, 7, "Failure") == 0;
-        html_ += "<li class=\"call " + call.kind + (failure ? " failure" : "") + "\"><span class=\"kind\">" +
-                 call.kind + "</span><div>";
-        if (call.kind == "action" || call.kind == "describe") {
-            const std::optional<json> value = ReadJson(call.text);
-            const std::string shown =
-                value ? value->dump(2, ' ', false, json::error_handler_t::replace) : call.text;
-            if (call.kind == "describe" && !call.detail.empty())
-                html_ += "<code>" + Text(call.detail) + "</code>";
-            html_ += "<pre>" + Text(shown) + "</pre>";
-            if (!call.detail.empty() && call.kind == "action") {
-                html_ += "<span class=\"with\">with the text <code>" + Text(call.detail) + "</code></span>";
-            }
+        const bool failure = call.kind == "result" && call.text == "Failure";
+        if (failure) {
+            html_.Open("li", {{"class", "call result failure"}});
         } else {
-            html_ += "<code>" + Text(call.text) + "</code>";
+            html_.Open("li", {{"class", "call " + call.kind}});
         }
-        html_ += "</div></li>\n";
+        html_.Element("span", {{"class", "kind"}}, call.kind).Open("div");
+        if (call.kind == "log") {
+            html_.Element("code", call.text);
+        } else if (call.kind == "command") {
+            html_.Element("code", call.name + " ");
+            JsonOrText(call.text, false);
+        } else if (call.kind == "action") {
+            JsonOrText(call.text, true);
+            if (!call.detail.empty()) {
+                html_.Open("span", {{"class", "with"}})
+                    .Text("with the text ")
+                    .Element("code", call.detail)
+                    .Close();
+            }
+        } else if (call.kind == "notify") {
+            html_.Element("code", call.name + " ");
+            JsonOrText(call.text, false);
+            html_.Element("code", " -> " + call.detail);
+        } else if (call.kind == "describe") {
+            if (!call.name.empty()) html_.Element("code", call.name);
+            JsonOrText(call.text, true);
+        } else {
+            html_.Element("code", call.name + " -> " + call.text);
+        }
+        html_.Close().Close().Newline();
     }
 
-    void Positions(const RecordedStep& step) {
-        const std::vector<json> descriptions = Descriptions(step);
-        if (descriptions.empty()) html_ += "<p class=\"none\">No experience yet.</p>\n";
-        for (const json& description : descriptions) {
-            const std::string smid = description.value("smid", "");
-            html_ += "<div class=\"position\" data-smid=\"" + Text(smid) + "\">\n<span class=\"smid\">" +
-                     Text(smid) + "</span>\n";
-            const json& state = description.contains("stateMachine") ? description["stateMachine"] : json();
+    void Positions(const RecordedStep& step, const std::vector<ExperienceAtStep>& experiences) {
+        if (experiences.empty()) html_.Element("p", {{"class", "none"}}, "No experience yet.").Newline();
+        for (const ExperienceAtStep& experience : experiences) {
+            html_.Open("div", {{"class", "position"}, {"data-smid", experience.smid}}).Newline();
+            html_.Element("span", {{"class", "smid"}}, experience.smid).Newline();
+            const json& state = Member(experience.description, "stateMachine");
             if (state.is_object()) {
-                const std::vector<std::string> contexts = Names(state.value("contexts", json::array()));
-                const std::size_t next = state.value("next", 0u);
-                html_ += "<ol class=\"chain\">";
+                const std::vector<std::string> contexts = ActionNames(Member(state, "contexts"));
+                const json& next = Member(state, "next");
+                const std::size_t awaited = next.is_number() ? next.get<std::size_t>() : 0;
+                html_.Open("ol", {{"class", "chain"}});
                 for (std::size_t i = 0; i < contexts.size(); ++i) {
-                    const bool current = i == next;
-                    html_ += current ? "<li class=\"current\" aria-current=\"step\">\u25b6 " : "<li>";
-                    html_ += Text(contexts[i]) + (current ? " (awaited)" : "") + "</li>";
+                    if (i == awaited) {
+                        html_.Element("li", {{"class", "current"}, {"aria-current", "step"}},
+                                      "\u25b6 " + contexts[i] + " (awaited)");
+                    } else {
+                        html_.Element("li", contexts[i]);
+                    }
                 }
-                html_ += "<li class=\"end\">end</li></ol>\n";
+                html_.Element("li", {{"class", "end"}}, "end").Close().Newline();
             } else {
-                html_ += "<p class=\"none\">no state machine</p>\n";
+                html_.Element("p", {{"class", "none"}}, "no state machine").Newline();
             }
-            const json verdict = description.value("verdict", json::object());
-            if (verdict.value("valid", false)) {
-                html_ += "<p class=\"verdict valid\">\u2713 valid</p>\n";
-            } else {
-                const json rule = verdict.value("failedRule", json());
-                html_ += "<p class=\"verdict invalid\">\u2717 not valid" +
-                         (rule.is_string() ? ": " + Text(rule.get<std::string>()) : std::string()) + "</p>\n";
+            const char* tone = experience.completed          ? "verdict completed"
+                               : !experience.stopped.empty() ? "verdict stopped"
+                               : experience.valid            ? "verdict valid"
+                                                             : "verdict invalid";
+            html_.Element("p", {{"class", tone}}, experience.Verdict()).Newline();
+            if (!experience.traces.empty()) {
+                html_.Open("ul", {{"class", "trace"}});
+                for (const TraceLine& line : experience.traces)
+                    html_.Element("li", {{"class", line.ChangeName()}}, line.Text());
+                html_.Close().Newline();
             }
-            std::string traces;
-            for (const TraceLine& line : step.traces) {
-                if (line.smid != smid) continue;
-                traces +=
-                    std::string("<li class=\"") + line.ChangeName() + "\">" + Text(line.Text()) + "</li>";
-            }
-            if (!traces.empty()) html_ += "<ul class=\"trace\">" + traces + "</ul>\n";
-            html_ += "</div>\n";
+            html_.Close().Newline();
         }
         // A machine that a restart did not load again is in no description any more.
         for (const TraceLine& line : step.traces) {
             if (line.change == MachineChange::kGone)
-                html_ += "<p class=\"trace gone\">" + Text(line.Text()) + "</p>\n";
+                html_.Element("p", {{"class", "trace gone"}}, line.Text()).Newline();
         }
     }
 
     const Scenario& scenario_;
     const std::string& name_;
     const std::vector<RecordedStep>& steps_;
-    const std::string folder_;
-    std::map<std::string, std::pair<std::vector<std::string>, std::vector<std::string>>> actions_;
-    std::map<std::string, ChainMachine> machines_;
-    std::string html_;
+    const ReplayOutcome outcome_;
+    const std::vector<ExpectationResult> expectations_;
+    const std::map<std::string, json> responses_;
+    HtmlWriter html_;
 };
 
 }  // namespace
@@ -299,10 +481,7 @@ std::string WriteScenarioReport(const std::string& file, const std::string& outp
     if (path.empty()) path = std::filesystem::path(file).replace_extension(".html").string();
     // Opened before the replay, so that a page that cannot be written runs nothing.
     std::ofstream stream;
-    if (path != "-") {
-        stream.open(path, std::ios::binary);
-        if (!stream) throw InputError(path, "", "cannot write the report");
-    }
+    if (path != "-") stream = CreateOutputFile(path, "the report");
     const DatabaseFolder folder = DatabaseFolder::Fresh();
     StepRecorder recorder;
     RunOptions options;
@@ -314,9 +493,7 @@ std::string WriteScenarioReport(const std::string& file, const std::string& outp
         out << html << std::flush;
         return path;
     }
-    stream << html;
-    stream.close();
-    if (!stream) throw InputError(path, "", "cannot write the report");
+    FinishOutputFile(stream, path, "the report", html);
     return path;
 }
 

@@ -313,6 +313,14 @@ json ReadScenarioJson(const std::string& text, const std::string& file) {
 Scenario LoadScenario(const std::filesystem::path& file) {
     const std::string name = file.string();
     const json document = ReadScenarioJson(ReadTextFile(file), name);
+    // The reverse of lint's scenario-file: a response has "SM_ID" and no "steps".
+    if (document.is_object() && document.contains("SM_ID") && !document.contains("steps")) {
+        throw InputError(
+            name, "",
+            "an experience response, not a scenario: lint it with \"expsim lint\", and replay it "
+            "from a scenario's step {\"do\": \"response\", \"file\": \"" +
+                file.filename().string() + "\"}");
+    }
     Scenario scenario;
     scenario.file = file;
     ObjectFields fields(document, JsonPath(), name, "the scenario");
