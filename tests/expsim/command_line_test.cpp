@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -22,6 +23,7 @@ namespace {
 using testing::Expsim;
 using ::testing::HasSubstr;
 using testing::Invocation;
+using ::testing::Not;
 using testing::WriteFile;
 
 std::size_t Count(const std::string& text, const std::string& part) {
@@ -212,22 +214,49 @@ TEST_F(CommandLineTest, VersionNamesTheLibrary) {
                                                     "library [0-9.]+\\)\n"));
 }
 
-TEST_F(CommandLineTest, WrongArgumentsAreBadInput) {
-    const std::vector<std::vector<std::string>> rows = {
-        {},
-        {"fly"},
-        {"run"},
-        {"run", "--fast", "s.json"},
-        {"lint"},
-        {"graph", "a.json", "b.json"},
-        {"lint", "--now", "tomorrow", "a.json"},
+TEST_F(CommandLineTest, UsageErrorsSayWhatIsWrongWithStatusTwo) {
+    const std::string scenario = Write("s.json", WithSteps("{\"do\": \"save\"}"));
+    const std::string response = Write("response.json", R"({"SM_ID": "a", "SM_Version": 1, "AG": {}})");
+    const std::string aFile = Write("plain.txt", "not a folder");
+    const std::string nowhere = (folder_.path() / "no-such-folder" / "out").string();
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;  // a part of the one line on the error stream
+    } rows[] = {
+        {{}, "expsim: a command is required: run, lint, test, report or graph"},
+        {{"frobnicate"},
+         "expsim: unknown command \"frobnicate\"; the commands are run, lint, test, report or graph"},
+        {{"tset", scenario}, "unknown command \"tset\" (did you mean \"test\"?)"},
+        {{"lnit", response}, "(did you mean \"lint\"?)"},
+        {{"--version", "extra"}, "extra"},
+        {{"--version", "run", scenario}, "expsim: --version takes no other argument"},
+        {{"run"}, "SCENARIO is required"},
+        {{"run", "--fast", scenario}, "--fast"},
+        {{"run", scenario, "extra.json"}, "extra.json"},
+        {{"graph", "a.json", "b.json"}, "b.json"},
+        {{"lint"}, "RESPONSE is required"},
+        {{"lint", "--now", "tomorrow", response}, "--now: must be a UTC time such as 2030-01-31T12:00:00"},
+        {{"run", response},
+         response + ": an experience response, not a scenario: lint it with \"expsim lint\""},
+        {{"test", response}, response + ": an experience response, not a scenario"},
+        {{"report", response}, response + ": an experience response, not a scenario"},
+        {{"report", scenario, "-o", nowhere},
+         nowhere + ": cannot write the report: No such file or directory"},
+        {{"report", scenario, "-o", folder_.path().string()}, ": cannot write the report: it is a folder"},
+        {{"test", "--junit", nowhere, scenario},
+         nowhere + ": cannot write the JUnit XML: No such file or directory"},
+        {{"run", "--db", aFile, scenario}, aFile + ": cannot use as the database folder: "},
+        {{"run", folder_.path().string()}, folder_.path().string() + ": cannot read: it is a folder"},
     };
-    for (const auto& arguments : rows) {
-        SCOPED_TRACE(::testing::PrintToString(arguments));
-        const Invocation result = Expsim(arguments);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.arguments));
+        const Invocation result = Expsim(row.arguments);
         EXPECT_EQ(result.status, kExitBadInput);
-        EXPECT_NE(result.err, "");
+        EXPECT_EQ(result.out, "");
+        EXPECT_THAT(result.err, HasSubstr(row.message));
     }
+    // Nothing was written where a page or a JUnit file could not go.
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "no-such-folder"));
 }
 
 TEST_F(CommandLineTest, LintExitStatusFollowsTheWorstFinding) {

@@ -97,6 +97,30 @@ TEST_F(ScenarioReportTest, ThePageIsSelfContainedAndHoldsEveryStepAndExperience)
     EXPECT_THAT(page, HasSubstr("\xe2\x9c\x97 not valid: expired"));
 }
 
+// The context clash of tests/expsim/data/clash: the page opens with why the second tour never
+// completed, and with its failed expectation before the ones that passed.
+TEST_F(ScenarioReportTest, ThePageOpensWithTheOutcomeAndTheFailedExpectationsFirst) {
+    const std::filesystem::path scenario =
+        std::filesystem::path(EXPSIM_SOURCE_DIR) / "tests/expsim/data/clash/scenario.json";
+    const Invocation result = Expsim({"report", scenario.string(), "-o", "-"});
+    ASSERT_EQ(result.status, kExitClean) << result.err;
+    const std::string& page = result.out;
+    const std::size_t outcome = page.find("<section id=\"outcome\">");
+    const std::size_t never = page.find(
+        "<strong>tour-layers</strong> never completed: at step 7 its last context &quot;share-dialog&quot; "
+        "was "
+        "taken by onboarding-tour, which ended first");
+    const std::size_t failed = page.find("<li class=\"expectation failed\" data-step=\"7\"");
+    const std::size_t passed = page.find("<li class=\"expectation passed\"");
+    const std::size_t host = page.find("<section id=\"host\">");
+    ASSERT_NE(never, std::string::npos);
+    EXPECT_LT(outcome, never);
+    EXPECT_LT(never, failed);
+    EXPECT_LT(failed, passed);
+    EXPECT_LT(passed, host);
+    EXPECT_THAT(page, HasSubstr("<article class=\"step completion\" id=\"step-7\""));
+}
+
 TEST_F(ScenarioReportTest, ThePageGoesBesideTheScenarioOrWhereItIsToldAndNothingRunsWhenItCannot) {
     const std::string scenario = Write("tour.json", R"({"steps": [{"do": "save"}]})");
     Invocation result = Expsim({"report", scenario});
