@@ -154,7 +154,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         "run", "Replay SCENARIO against the library and a real SQLite database, printing every host call.");
     runCommand->add_option("SCENARIO", run.scenario, "The scenario file (JSON)")->required();
     runCommand->footer(
-        "Exit status: 0 done, 2 bad input (nothing was run), 3 an exception left the library.");
+        "Exit status: 0 done, 2 bad input (nothing was run), 3 an exception left the library, 4 expsim "
+        "itself "
+        "failed.");
     runCommand
         ->add_option("--db", run.database,
                      "Keep the database in DIR (created when missing) instead of a fresh temporary folder, "
@@ -198,8 +200,8 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         "Print JSON Lines instead: one record per expectation, one per scenario, and the counts");
     testCommand->footer(
         "Prints PASS or FAIL for each scenario, each unmet expectation under its step with why, and last \"N "
-        "passed, M failed\". Exit status: 0 every scenario passed, 1 any failed, 2 bad input (nothing was "
-        "run), 3 an exception left the library.");
+        "passed, M failed\". Exit status: 0 every scenario passed, 1 any failed, 2 bad input or a JUnit file "
+        "that cannot be written (nothing was run), 3 an exception left the library, 4 expsim itself failed.");
 
     std::string reportScenario;
     std::string reportOutput;
@@ -216,8 +218,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         ->type_name("FILE");
     reportCommand->footer(
         "Exit status: 0 done, 2 bad input or a page that cannot be written (nothing was run), 3 an exception "
-        "left "
-        "the library.");
+        "left the library, 4 expsim itself failed.");
 
     std::string graph;
     CLI::App* graphCommand = app.add_subcommand(

@@ -89,6 +89,13 @@ std::string Quoted(const std::string& text) {
     return DisplayJson(nlohmann::json(text));
 }
 
+const nlohmann::json& MemberOrNull(const nlohmann::json& object, const char* key) {
+    static const nlohmann::json kNull;
+    if (!object.is_object()) return kNull;
+    const auto found = object.find(key);
+    return found == object.end() ? kNull : *found;
+}
+
 std::string KindName(const nlohmann::json& value) {
     if (value.is_object()) return "an object";
     if (value.is_array()) return "an array";

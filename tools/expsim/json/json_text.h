@@ -23,6 +23,10 @@ std::string DisplayJson(const nlohmann::json& value);
 // text as a JSON string literal, for messages: DisplayJson of the string.
 std::string Quoted(const std::string& text);
 
+// The member key of object, or null when object is no object or lacks it: for reading the
+// library's descriptions, whose members are all optional to a reader.
+const nlohmann::json& MemberOrNull(const nlohmann::json& object, const char* key);
+
 // "a string", "a number", "an object", "an array", "a boolean" or "null".
 std::string KindName(const nlohmann::json& value);
 

@@ -11,13 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-const json& Member(const json& object, const char* key) {
-    static const json kNull;
-    if (!object.is_object()) return kNull;
-    const auto found = object.find(key);
-    return found == object.end() ? kNull : *found;
-}
-
 std::string NumberText(const json& number) {
     return number.is_number() ? DisplayJson(number) : std::string("?");
 }
@@ -28,19 +21,19 @@ std::map<std::string, json> DescriptionsOf(const std::string& settled) {
     const std::optional<json> all = ReadJson(settled);
     if (!all || !all->is_array()) return descriptions;
     for (const json& description : *all) {
-        const json& smid = Member(description, "smid");
+        const json& smid = MemberOrNull(description, "smid");
         if (smid.is_string()) descriptions[smid.get<std::string>()] = description;
     }
     return descriptions;
 }
 
 double InSessionCount(const json& description) {
-    const json& count = Member(Member(description, "counters"), "InSessionCount");
+    const json& count = MemberOrNull(MemberOrNull(description, "counters"), "InSessionCount");
     return count.is_number() ? count.get<double>() : 0.0;
 }
 
 std::size_t ContextCount(const json& description) {
-    const json& contexts = Member(Member(description, "stateMachine"), "contexts");
+    const json& contexts = MemberOrNull(MemberOrNull(description, "stateMachine"), "contexts");
     return contexts.is_array() ? contexts.size() : 0;
 }
 
@@ -64,10 +57,10 @@ std::string StopOf(const ExperienceAtStep& experience) {
 }
 
 std::string Standing(const json& description) {
-    const json& machine = Member(description, "stateMachine");
+    const json& machine = MemberOrNull(description, "stateMachine");
     if (!machine.is_object()) return "no state machine: it never completes";
-    const json& awaiting = Member(machine, "awaiting");
-    const json& next = Member(machine, "next");
+    const json& awaiting = MemberOrNull(machine, "awaiting");
+    const json& next = MemberOrNull(machine, "next");
     const std::size_t at = next.is_number() ? next.get<std::size_t>() : 0;
     return "its machine awaits " + (awaiting.is_string() ? Quoted(awaiting.get<std::string>()) : "nothing") +
            " (context " + std::to_string(at + 1) + " of " + std::to_string(ContextCount(description)) + ")";
@@ -76,32 +69,32 @@ std::string Standing(const json& description) {
 }  // namespace
 
 std::string FailedRuleText(const json& description) {
-    const json& verdict = Member(description, "verdict");
-    const json& rule = Member(verdict, "failedRule");
+    const json& verdict = MemberOrNull(description, "verdict");
+    const json& rule = MemberOrNull(verdict, "failedRule");
     if (!rule.is_string()) return "";
     const std::string name = rule.get<std::string>();
-    const json& limits = Member(description, "limits");
-    const json& invalidation = Member(description, "invalidation");
+    const json& limits = MemberOrNull(description, "limits");
+    const json& invalidation = MemberOrNull(description, "invalidation");
     if (name == "invalidated") {
-        if (Member(invalidation, "forGood") == true) return "invalidated for good (ExpInvalidate)";
-        if (Member(invalidation, "inSession") == true)
+        if (MemberOrNull(invalidation, "forGood") == true) return "invalidated for good (ExpInvalidate)";
+        if (MemberOrNull(invalidation, "inSession") == true)
             return "invalidated for the session (ExpInvalidateInSession)";
-        const json& limit = Member(invalidation, "limit");
+        const json& limit = MemberOrNull(invalidation, "limit");
         if (limit.is_string()) {
             return limit.get<std::string>() + " reached (" +
-                   NumberText(Member(limits, limit.get<std::string>().c_str())) + ")";
+                   NumberText(MemberOrNull(limits, limit.get<std::string>().c_str())) + ")";
         }
         return "invalidated";
     }
     if (name == "expired") {
-        const json& expiry = Member(Member(description, "expiry"), "Expiry");
+        const json& expiry = MemberOrNull(MemberOrNull(description, "expiry"), "Expiry");
         return "expired (Expiry " + (expiry.is_string() ? expiry.get<std::string>() : std::string("?")) + ")";
     }
     if (name == "PerSessionCount" || name == "TotalSessionsCount") {
-        return name + " reached (" + NumberText(Member(limits, name.c_str())) + ")";
+        return name + " reached (" + NumberText(MemberOrNull(limits, name.c_str())) + ")";
     }
     if (name == "lastContextTaken") {
-        const json& taker = Member(Member(description, "stateMachine"), "lastContextTakenBy");
+        const json& taker = MemberOrNull(MemberOrNull(description, "stateMachine"), "lastContextTakenBy");
         return "its last context goes to " +
                (taker.is_string() ? taker.get<std::string>() : std::string("another")) + " first";
     }
@@ -148,7 +141,7 @@ ReplayOutcome::ReplayOutcome(const std::vector<RecordedStep>& steps) {
             const auto earlier = before.find(smid);
             const double counted = earlier == before.end() ? 0.0 : InSessionCount(earlier->second);
             experience.completed = index > 0 && !restart && InSessionCount(description) > counted;
-            experience.valid = Member(Member(description, "verdict"), "valid") == true;
+            experience.valid = MemberOrNull(MemberOrNull(description, "verdict"), "valid") == true;
             experience.failedRule = FailedRuleText(description);
             for (const TraceLine& line : step.traces) {
                 if (line.smid == smid) experience.traces.push_back(line);

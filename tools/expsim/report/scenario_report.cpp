@@ -32,29 +32,24 @@ using nlohmann::json;
 // A run of this many log lines or more, one after another, folds into one line.
 constexpr std::size_t kFoldedLogLines = 3;
 
-const json& Member(const json& object, const char* key) {
-    static const json kNull;
-    if (!object.is_object()) return kNull;
-    const auto found = object.find(key);
-    return found == object.end() ? kNull : *found;
-}
-
 std::string LimitText(const json& limits) {
     const auto one = [&](const char* key) {
-        const json& value = Member(limits, key);
+        const json& value = MemberOrNull(limits, key);
         const bool none = !value.is_number() || value.get<double>() == -1.0;
         return std::string(key) + " " + (none ? std::string("no limit") : DisplayJson(value));
     };
     return one("PerSessionCount") + ", " + one("TotalSessionsCount") +
-           (Member(limits, "enforced") == true ? "" : " (not enforced: the host's count-limit flag is off)");
+           (MemberOrNull(limits, "enforced") == true ? ""
+                                                     : " (not enforced: the host's count-limit flag is off)");
 }
 
 std::string ExpiryText(const json& expiry) {
-    const json& moment = Member(expiry, "Expiry");
+    const json& moment = MemberOrNull(expiry, "Expiry");
     const std::string text = moment.is_string() ? moment.get<std::string>() : "";
     if (text.empty()) return "no Expiry";
-    if (Member(expiry, "wellFormed") != true) return "Expiry " + text + " (not in the layout: no expiry)";
-    return "Expiry " + text + " UTC" + (Member(expiry, "passed") == true ? " (passed)" : "");
+    if (MemberOrNull(expiry, "wellFormed") != true)
+        return "Expiry " + text + " (not in the layout: no expiry)";
+    return "Expiry " + text + " UTC" + (MemberOrNull(expiry, "passed") == true ? " (passed)" : "");
 }
 
 std::string StepLink(std::size_t step) {
@@ -225,17 +220,17 @@ private:
         ChainMachine machine;
         machine.smid = experience.smid;
         const json& description = experience.description;
-        const json& state = Member(description, "stateMachine");
+        const json& state = MemberOrNull(description, "stateMachine");
         if (state.is_object()) {
-            machine.contexts = ActionNames(Member(state, "contexts"));
-            const json& type = Member(state, "SmType");
+            machine.contexts = ActionNames(MemberOrNull(state, "contexts"));
+            const json& type = MemberOrNull(state, "SmType");
             machine.smType = type.is_number() ? type.get<int>() : 0;
         }
         const auto response = responses_.find(machine.smid);
         if (response != responses_.end()) {
-            const json& map = Member(response->second, "EventActionMap");
-            machine.initActions = ActionNames(Member(map, "sm_init"));
-            machine.endActions = ActionNames(Member(map, "sm_end"));
+            const json& map = MemberOrNull(response->second, "EventActionMap");
+            machine.initActions = ActionNames(MemberOrNull(map, "sm_init"));
+            machine.endActions = ActionNames(MemberOrNull(map, "sm_end"));
             if (map.is_object()) {
                 for (const auto& entry : map.items()) {
                     if (entry.key() == "sm_init" || entry.key() == "sm_end") continue;
@@ -243,8 +238,8 @@ private:
                 }
             }
         }
-        machine.limits = LimitText(Member(description, "limits"));
-        machine.expiry = ExpiryText(Member(description, "expiry"));
+        machine.limits = LimitText(MemberOrNull(description, "limits"));
+        machine.expiry = ExpiryText(MemberOrNull(description, "expiry"));
         return machine;
     }
 
@@ -421,10 +416,10 @@ private:
         for (const ExperienceAtStep& experience : experiences) {
             html_.Open("div", {{"class", "position"}, {"data-smid", experience.smid}}).Newline();
             html_.Element("span", {{"class", "smid"}}, experience.smid).Newline();
-            const json& state = Member(experience.description, "stateMachine");
+            const json& state = MemberOrNull(experience.description, "stateMachine");
             if (state.is_object()) {
-                const std::vector<std::string> contexts = ActionNames(Member(state, "contexts"));
-                const json& next = Member(state, "next");
+                const std::vector<std::string> contexts = ActionNames(MemberOrNull(state, "contexts"));
+                const json& next = MemberOrNull(state, "next");
                 const std::size_t awaited = next.is_number() ? next.get<std::size_t>() : 0;
                 html_.Open("ol", {{"class", "chain"}});
                 for (std::size_t i = 0; i < contexts.size(); ++i) {
