@@ -6,6 +6,7 @@
 
 #include "json/json_reader.h"
 #include "json/json_text.h"
+#include "replay/database_folder.h"
 #include "replay/taken_responses.h"
 
 namespace expsim {
@@ -20,11 +21,18 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
 }
 
+// text with the database folder written <db>, and the separator after it "/", which is how the
+// simulated host continues the folder ("<db>/cache/badge.png" on every system).
+void WriteFolderAsPlaceholder(std::string& text, const std::string& folder) {
+    ReplaceAll(text, folder + FolderSeparator(), "<db>/");
+    ReplaceAll(text, folder, "<db>");
+}
+
 // The value with every string's database folder written <db>.
 void WriteFolderAsPlaceholder(json& value, const std::string& folder) {
     if (value.is_string()) {
         std::string text = value.get<std::string>();
-        ReplaceAll(text, folder, "<db>");
+        WriteFolderAsPlaceholder(text, folder);
         value = text;
     } else if (value.is_structured()) {
         for (auto& element : value)
@@ -159,7 +167,7 @@ std::vector<ExpectationResult> CheckExpectations(const Scenario& scenario,
         if (expect.logs) {
             std::vector<std::string> logs = recorded.logs;
             for (std::string& line : logs)
-                ReplaceAll(line, databaseFolder, "<db>");
+                WriteFolderAsPlaceholder(line, databaseFolder);
             add("logs", InOrder(*expect.logs, logs),
                 "logs: expected, in this order, " + DisplayJson(*expect.logs) + "; the step logged " +
                     DisplayJson(logs),

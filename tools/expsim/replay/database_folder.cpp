@@ -50,6 +50,10 @@ DatabaseFolder::DatabaseFolder(DatabaseFolder&& other) noexcept
     other.path_.clear();
 }
 
+std::string FolderSeparator() {
+    return std::string(1, static_cast<char>(std::filesystem::path::preferred_separator));
+}
+
 std::string DatabaseFolder::Prefix() const {
     return (path_ / "").string();
 }

@@ -36,6 +36,9 @@ private:
     bool removeAtEnd_ = false;
 };
 
+// The system's separator of path elements, "/" or "\\", which ends DatabaseFolder::Prefix.
+std::string FolderSeparator();
+
 }  // namespace expsim
 
 #endif  // EXPSIM_REPLAY_DATABASE_FOLDER_H

@@ -66,6 +66,8 @@ public:
           outcome_(steps),
           expectations_(CheckExpectations(scenario, steps, outcome_, databaseFolder)),
           responses_(TakenResponses(scenario, steps)) {
+        // As expsim test writes it: "<db>/cache/badge.png" on every system.
+        html_.ShowAs(databaseFolder + FolderSeparator(), "<db>/");
         html_.ShowAs(databaseFolder, "<db>");
     }
 
