@@ -28,9 +28,10 @@ set(BOOST_INCLUDEDIR ${EXPERIMENTATION_WASM_DEPS_DIR}/include)
 set(Boost_NO_BOOST_CMAKE ON)
 set(Boost_NO_SYSTEM_PATHS ON)
 
-set(CMAKE_C_FLAGS_INIT "-fwasm-exceptions")
-set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1")
+# Link-time optimisation, which with -Oz (the wasm preset) keeps the page's module under 1 MB.
+set(CMAKE_C_FLAGS_INIT "-fwasm-exceptions -flto")
+set(CMAKE_CXX_FLAGS_INIT "-fwasm-exceptions -flto")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fwasm-exceptions -flto -sALLOW_MEMORY_GROWTH=1")
 find_path(EXPERIMENTATION_ACORN_PARENT acorn PATHS /usr/share/nodejs NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(EXPERIMENTATION_ACORN_PARENT)
   set(CMAKE_C_LINKER_LAUNCHER env NODE_PATH=${EXPERIMENTATION_ACORN_PARENT})

@@ -18,11 +18,11 @@ if(NOT wasm_deps)
 endif()
 experimentation_host_headers(${wasm_deps} boost rapidjson)
 # One thread in a page, and what the store never asks of SQLite left out of the module (which
-# must stay under 1 MB): its mutexes, the JSON and date functions, UTF-16, WAL, shared cache,
+# must stay under 1 MB): its mutexes, the JSON and date functions, WAL, shared cache,
 # foreign keys, upserts, blob literals, EXPLAIN, tracing and some planner
 # optimisations for large tables. Only options that leave the amalgamation's parser as generated.
-set(EXPERIMENTATION_WASM_SQLITE_OPTIONS SQLITE_THREADSAFE=0 SQLITE_DEFAULT_MEMSTATUS=0)
-foreach(omitted JSON DATETIME_FUNCS UTF16 WAL SHARED_CACHE FOREIGN_KEY UPSERT BLOB_LITERAL
+set(EXPERIMENTATION_WASM_SQLITE_OPTIONS SQLITE_THREADSAFE=0)
+foreach(omitted JSON DATETIME_FUNCS WAL SHARED_CACHE FOREIGN_KEY UPSERT BLOB_LITERAL
                 HEX_INTEGER EXPLAIN TRACE DEPRECATED PROGRESS_CALLBACK COMPLETE DECLTYPE TCL_VARIABLE
                 AUTHORIZATION INCRBLOB AUTOVACUUM LOOKASIDE POPEN AUTOMATIC_INDEX XFER_OPT
                 BETWEEN_OPTIMIZATION LIKE_OPTIMIZATION OR_OPTIMIZATION)

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "database_folder.h"
-#include "input_error.h"
+#include "base/input_error.h"
+#include "replay/database_folder.h"
 
 namespace playground {
 namespace {

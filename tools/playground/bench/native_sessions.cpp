@@ -7,8 +7,8 @@
 #include <iostream>
 #include <string>
 
-#include "database_folder.h"
 #include "playground_session.h"
+#include "replay/database_folder.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

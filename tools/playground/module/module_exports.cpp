@@ -13,12 +13,12 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
-#include "experience_set_linter.h"
-#include "input_error.h"
-#include "lint_finding.h"
+#include "base/input_error.h"
+#include "base/utc_clock.h"
+#include "lint/experience_set_linter.h"
+#include "lint/lint_finding.h"
 #include "playground_session.h"
-#include "report_style.h"
-#include "utc_clock.h"
+#include "report/report_style.h"
 
 namespace {
 

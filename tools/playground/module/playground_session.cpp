@@ -3,24 +3,13 @@
 #include <map>
 #include <utility>
 
-#include "chain_drawing.h"
-#include "scenario_reader.h"
+#include "replay/taken_responses.h"
+#include "report/chain_drawing.h"
+#include "scenario/scenario_reader.h"
 
 namespace playground {
 
-namespace {
-
 using nlohmann::json;
-
-std::vector<std::string> Names(const json& list) {
-    std::vector<std::string> names;
-    if (!list.is_array()) return names;
-    for (const json& name : list)
-        names.push_back(name.is_string() ? name.get<std::string>() : name.dump());
-    return names;
-}
-
-}  // namespace
 
 // The transcript as expsim prints it, and each step's settled state for the page.
 class PlaygroundSession::Listener : public expsim::ReplayListener {
@@ -117,18 +106,14 @@ json PlaygroundSession::Answer(const Progress& progress) const {
 }
 
 json PlaygroundSession::Machines() const {
-    // The actions "sm_init" and "sm_end" deliver, from the first response of each experience.
-    std::map<std::string, std::pair<std::vector<std::string>, std::vector<std::string>>> actions;
+    // The events of each experience, from the first response of it the steps handed in.
+    std::map<std::string, json> maps;
     for (std::size_t i = 0; i < done_ && i < scenario_.steps.size(); ++i) {
         const expsim::Step& step = scenario_.steps[i];
         if (step.kind != expsim::StepKind::kResponse) continue;
         const json response = json::parse(step.payload, nullptr, false);
         if (!response.is_object() || !response.contains("SM_ID") || !response["SM_ID"].is_string()) continue;
-        const json map = response.value("EventActionMap", json::object());
-        if (!map.is_object()) continue;
-        actions.emplace(
-            response["SM_ID"].get<std::string>(),
-            std::make_pair(Names(map.value("sm_init", json())), Names(map.value("sm_end", json()))));
+        maps.emplace(response["SM_ID"].get<std::string>(), response.value("EventActionMap", json()));
     }
     json machines = json::array();
     for (const json& description : listener_->settled()) {
@@ -138,14 +123,21 @@ json PlaygroundSession::Machines() const {
         const json state = description.value("stateMachine", json());
         std::optional<std::size_t> next;
         if (state.is_object()) {
-            machine.contexts = Names(state.value("contexts", json::array()));
+            machine.contexts = expsim::ActionNames(state.value("contexts", json()));
             machine.smType = state.value("SmType", 0);
             next = state.value("next", std::size_t{0});
         }
-        const auto found = actions.find(machine.smid);
-        if (found != actions.end()) {
-            machine.initActions = found->second.first;
-            machine.endActions = found->second.second;
+        const auto found = maps.find(machine.smid);
+        if (found != maps.end() && found->second.is_object()) {
+            for (const auto& entry : found->second.items()) {
+                if (entry.key() == "sm_init") {
+                    machine.initActions = expsim::ActionNames(entry.value());
+                } else if (entry.key() == "sm_end") {
+                    machine.endActions = expsim::ActionNames(entry.value());
+                } else {
+                    machine.events.emplace_back(entry.key(), expsim::ActionNames(entry.value()));
+                }
+            }
         }
         machines.push_back({{"smid", machine.smid}, {"svg", expsim::ChainSvg(machine, next)}});
     }

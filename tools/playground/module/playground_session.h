@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "replay.h"
-#include "scenario.h"
-#include "transcript.h"
+#include "replay/replay.h"
+#include "replay/transcript.h"
+#include "scenario/scenario.h"
 
 namespace playground {
 
