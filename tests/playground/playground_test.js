@@ -192,6 +192,18 @@ describe("the playground page", () => {
     });
   }
 
+  it("loads a downloaded scenario back and replays it", async () => {
+    const archive = path.join(work, "downloaded-onboarding", "scenario.zip");
+    const page = await openPage("index.html");
+    await page.setInputFiles("#load", archive);
+    await page.waitForFunction(() => document.querySelectorAll("#step-list li").length === 13);
+    assert.equal(await page.textContent("#step-error"), "");
+    // The same session under the downloaded file's name.
+    const lines = golden("onboarding").split("\n");
+    lines[0] = "# scenario scenario.json";
+    assert.equal(await transcriptOf(page), lines.join("\n"));
+  });
+
   it("replays index.html?scenario=PATH at once, as expsim run prints it", async () => {
     const page = await openPage("index.html?scenario=examples/onboarding/scenario.json");
     assert.equal(await transcriptOf(page), golden("onboarding"));
