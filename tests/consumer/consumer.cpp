@@ -1,6 +1,9 @@
-// Built against the installed package: constructs the SDK through the public header only and
-// checks that the handshake reached the host.
+// Built against the installed package: constructs the SDK through the public header only, checks
+// that the handshake reached the host, and that the host's own exceptions come back to it through
+// the library unchanged: its own type, and std::bad_alloc, which the library catches for itself
+// and must hand on when the host threw it.
 #include <cstdio>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -25,12 +28,14 @@ public:
     void PerformAction(const std::string&, const std::string&) override {}
     void Log(const std::string& line) override {
         if (throwFromLog) throw HostError(line);
+        if (throwBadAllocFromLog) throw std::bad_alloc();
     }
     std::string GetAccessToken() override { return "token"; }
     std::int32_t GetFeatureFlags() override { return 0; }
 
     std::string commands;
     bool throwFromLog = false;
+    bool throwBadAllocFromLog = false;
 };
 
 }  // namespace
@@ -49,6 +54,14 @@ int main() {
             if (std::string(error.what()) != "Data received from Korvel is empty") return 1;
         }
         host->throwFromLog = false;
+        host->throwBadAllocFromLog = true;
+        try {
+            sdk.HandleExpResponse(nullptr, false);
+            std::fputs("the host's std::bad_alloc did not reach the host\n", stderr);
+            return 1;
+        } catch (const std::bad_alloc&) {
+        }
+        host->throwBadAllocFromLog = false;
         if (sdk.SetContext("x") != experimentation::Success) return 1;
     }
     if (host->commands != "InitExp") {
