@@ -4,9 +4,13 @@
 #   Linux     libexperimentation<SOVERSION>_<version>-1_<arch>.deb   the runtime: the .so.N alone
 #             libexperimentation-dev_<version>-1_<arch>.deb          headers, CMake package, the .so link
 #             experimentation-<version>-Linux.tar.gz                 everything, to unpack anywhere
-#   Windows   experimentation-<version>-win64.zip                    bin/experimentation.dll, both
-#                                                                    import libraries, include/, the
-#                                                                    CMake package
+#                                                                    (the native build only)
+#   Windows   experimentation-<version>-win64.zip, -win32.zip        bin/experimentation.dll (with the
+#                                                                    runtime DLLs it needs on x86),
+#                                                                    both import libraries, include/,
+#                                                                    the CMake package
+#
+# <arch> is the build machine's for the native build, arm64 for the aarch64 cross build.
 #
 # Both archives are relocatable: the CMake package finds the library relative to itself.
 #
@@ -23,7 +27,11 @@ set(CPACK_VERBATIM_VARIABLES ON)
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_SYSTEM_NAME win64)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(CPACK_SYSTEM_NAME win32)
+  else()
+    set(CPACK_SYSTEM_NAME win64)
+  endif()
   set(CPACK_ARCHIVE_COMPONENT_INSTALL OFF)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 else()
@@ -38,8 +46,12 @@ else()
 
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${experimentation_runtime_package})
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
-  # dpkg-shlibdeps (package dpkg-dev) fills in the libraries the .so links: libc, libstdc++, SQLite.
-  set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
+  if(CMAKE_CROSSCOMPILING)
+    include(${CMAKE_CURRENT_LIST_DIR}/packaging_cross_deb.cmake)
+  else()
+    # dpkg-shlibdeps (package dpkg-dev) fills in the libraries the .so links: libc, libstdc++, SQLite.
+    set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
+  endif()
   # The shlibs file and the ldconfig trigger, so that the loader cache knows the new library.
   set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
   set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")

@@ -1,8 +1,11 @@
-# The Debian packages: a runtime package with the .so.N alone and its library dependencies filled
+# The Debian packages of one architecture (ARCHITECTURE: the build machine's, or arm64 from the
+# aarch64 cross build): a runtime package with the .so.N alone and its library dependencies filled
 # in, a -dev package with the headers, the CMake package and the .so link that depends on exactly
-# that runtime; unpacked together with dpkg -x, they build and run a find_package consumer.
+# that runtime; unpacked together with dpkg -x, they build and run a find_package consumer. A cross
+# build's consumer is cross-built with TOOLCHAIN_FILE and runs under EMULATOR.
 # Usage: cmake -DPACKAGES_DIR=... -DVERSION=... -DCONSUMER_SOURCE_DIR=... -DGENERATOR=... -DDPKG_DEB=...
-#              -DWORK_DIR=... -P check_deb.cmake
+#              -DARCHITECTURE=... -DWORK_DIR=... [-DTOOLCHAIN_FILE=... -DDEPS_DIR=... -DEMULATOR=program|arguments]
+#              -P check_deb.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/package_check.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -10,8 +13,8 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 
 string(REGEX MATCH "^[0-9]+" major ${VERSION})
 set(runtime_name libexperimentation${major})
-package_file(runtime "${runtime_name}_${VERSION}-*.deb")
-package_file(development "libexperimentation-dev_${VERSION}-*.deb")
+package_file(runtime "${runtime_name}_${VERSION}-*_${ARCHITECTURE}.deb")
+package_file(development "libexperimentation-dev_${VERSION}-*_${ARCHITECTURE}.deb")
 
 function(field variable deb name)
   run_output(value ${DPKG_DEB} --field ${deb} ${name})
@@ -26,11 +29,18 @@ field(package ${runtime} Package)
 field(runtime_version ${runtime} Version)
 field(section ${runtime} Section)
 field(depends ${runtime} Depends)
+field(architecture ${runtime} Architecture)
 expect("the runtime package is called ${package}" package STREQUAL runtime_name)
+expect("the runtime package is for ${architecture}, not ${ARCHITECTURE}" architecture STREQUAL ARCHITECTURE)
 expect("the runtime package's version ${runtime_version} is not ${VERSION}-<release>"
        runtime_version MATCHES "^${VERSION}-[0-9]+$")
 expect("the runtime package's section is ${section}" section STREQUAL "libs")
-foreach(dependency libc6 libstdc\\+\\+6 libsqlite3-0)
+# A cross build links SQLite in (cmake/cross/dependencies.cmake); the native one uses the system's.
+set(dependencies libc6 libgcc-s1 libstdc\\+\\+6)
+if(NOT TOOLCHAIN_FILE)
+  list(APPEND dependencies libsqlite3-0)
+endif()
+foreach(dependency IN LISTS dependencies)
   expect("the runtime package does not depend on ${dependency}: ${depends}"
          depends MATCHES "(^|, )${dependency} \\(>= [^)]+\\)")
 endforeach()
@@ -43,7 +53,9 @@ message(STATUS "${development}:\n${info}")
 field(package ${development} Package)
 field(section ${development} Section)
 field(depends ${development} Depends)
+field(architecture ${development} Architecture)
 expect("the development package is called ${package}" package STREQUAL "libexperimentation-dev")
+expect("the development package is for ${architecture}, not ${ARCHITECTURE}" architecture STREQUAL ARCHITECTURE)
 expect("the development package's section is ${section}" section STREQUAL "libdevel")
 string(REPLACE "+" "\\+" runtime_version_pattern "${runtime_version}")
 expect("the development package does not depend on exactly ${runtime_name} ${runtime_version}: ${depends}"
@@ -74,4 +86,11 @@ expect("the development package holds the shared library itself"
 set(root ${WORK_DIR}/root)
 run(${DPKG_DEB} -x ${runtime} ${root})
 run(${DPKG_DEB} -x ${development} ${root})
-build_and_run_consumer(consumer consumer "" "" -DCMAKE_PREFIX_PATH=${root}/usr)
+if(TOOLCHAIN_FILE)
+  # A cross build searches only its root folders, so the package is named by its folder.
+  string(REPLACE "|" ";" emulator "${EMULATOR}")
+  build_and_run_consumer(consumer consumer "" "${emulator}" -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}
+    -DEXPERIMENTATION_CROSS_DEPS_DIR=${DEPS_DIR} -Dexperimentation_DIR=${root}/usr/lib/cmake/experimentation)
+else()
+  build_and_run_consumer(consumer consumer "" "" -DCMAKE_PREFIX_PATH=${root}/usr)
+endif()
