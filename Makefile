@@ -145,32 +145,50 @@ fuzz: build-fuzz
 fuzz-smoke: build-fuzz
 	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SMOKE_SECONDS) $(FUZZ_SMOKE_RUNS)
 
-# The packages a host installs (README, "Packages"; docs/platforms.md), made by CPack from Release
-# builds:
-#   make package        build/packages/: the Linux x86-64 DEBs (runtime and -dev) and TGZ, and for
-#                       each cross build of CROSS_PRESETS that can run here its package: the ZIPs
-#                       for Windows x86-64 (win64) and x86 (win32), the arm64 DEBs
-#   make package-test   make them, then check each one the way a host uses it (tests/packages);
-#                       make test runs it
+# The packages a host installs (docs/packages.md, docs/platforms.md), made by CPack from Release
+# builds and, for the bindings, by their ecosystems' tools from the same libraries:
+#   make package        build/packages/: the Linux x86-64 DEBs (runtime, -dev, tools) and TGZ, the
+#                       Python wheel, the npm tarball and the NuGet package; and for each cross
+#                       build of CROSS_PRESETS that can run here its packages (the Windows x86-64
+#                       and x86 ZIPs, the arm64 DEBs and TGZ), whose libraries the wheels, the npm
+#                       and the NuGet packages then carry too
+#   make package-test   make them, then install each one the way its users do and run a host from
+#                       it (tests/packages); make test runs it
 PACKAGES_DIR := $(CURDIR)/build/packages
 PACKAGE_CHECKS_DIR := build/package-checks
+BINDING_PACKAGES_WORK := build/binding-packages
+VERSION := $(shell sed -n 's/^project.experimentation VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+# What making and checking the bindings' packages needs: the distribution's Python build tools,
+# venv and mypy, TypeScript, npm, Mono and unzip.
+PACKAGE_PACKAGES := python3-build python3-wheel python3-setuptools python3-venv mypy node-typescript \
+                    mono-mcs mono-runtime unzip $$(command -v npm >/dev/null || echo npm)
 
-.PHONY: package windows-package package-test $(addprefix package-,$(ALL_CROSS_PRESETS))
+.PHONY: package package-deps linux-package windows-package package-test $(addprefix package-,$(ALL_CROSS_PRESETS))
 
-package: deps
+package-deps:
+	@scripts/install-deps.sh $(PACKAGE_PACKAGES)
+
+# The Linux library and those of the cross builds that can run here are built side by side, the
+# Linux one with half the jobs, then the bindings' packages take each platform's library.
+HALF_JOBS = $(shell echo $$(( ($(JOBS) + 1) / 2 )))
+package: package-deps
 	rm -rf $(PACKAGES_DIR)
+	@targets="linux-package"; for preset in $(CROSS_PRESETS); do \
+	  scripts/cross-build.sh check $$preset && targets="$$targets package-$$preset"; done; \
+	  $(MAKE) --no-print-directory -O -j 4 $$targets HALF_JOBS=$(HALF_JOBS)
+	/usr/bin/python3 scripts/packages/binding_packages.py $(CURDIR) $(PACKAGES_DIR) $(BINDING_PACKAGES_WORK) \
+	  $(VERSION) $$(scripts/packages/binding-libraries.sh $(CURDIR)/build $(PACKAGES_DIR) $(VERSION))
+
+linux-package:
 	cmake --preset release
-	cmake --build --preset release --target experimentation -j $(JOBS)
+	cmake --build --preset release --target experimentation expsim -j $(HALF_JOBS)
 	cpack --config build/release/CPackConfig.cmake -B build/release/cpack \
 	  -D CPACK_OUTPUT_FILE_PREFIX=$(PACKAGES_DIR)
-	@presets=""; for preset in $(CROSS_PRESETS); do \
-	  scripts/cross-build.sh check $$preset && presets="$$presets package-$$preset"; done; \
-	  [ -z "$$presets" ] || $(MAKE) --no-print-directory -O -j 3 $$presets
 
 $(addprefix package-,$(ALL_CROSS_PRESETS)): package-%:
 	@scripts/install-deps.sh $$(scripts/cross-build.sh packages $*)
 	cmake --preset $*
-	cmake --build --preset $* --target experimentation -j $(CROSS_JOBS)
+	cmake --build --preset $* --target experimentation expsim -j $(HALF_JOBS)
 	cpack --config build/$*/CPackConfig.cmake -B build/$*/cpack -D CPACK_OUTPUT_FILE_PREFIX=$(PACKAGES_DIR)
 
 windows-package: package-windows

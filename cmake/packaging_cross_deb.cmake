@@ -1,10 +1,9 @@
 # The Debian packages of a Linux cross build (linux-aarch64: arm64). dpkg-shlibdeps reads the
 # dependencies of the build machine's own packages and knows nothing of the target's, so the runtime
-# package names them itself: the C, GCC and C++ runtimes of the cross compiler's root, at least at
-# the versions it linked against (SQLite is linked in). The archive is for native builds only.
+# and tools packages name them themselves: the C, GCC and C++ runtimes of the cross compiler's root,
+# at least at the versions it linked against (SQLite is linked in).
 #
-# Included by packaging.cmake for a Linux cross build.
-set(CPACK_GENERATOR DEB)
+# Included by packaging.cmake for a Linux cross build, after the native settings.
 set(experimentation_deb_architectures aarch64 arm64)
 list(FIND experimentation_deb_architectures ${CMAKE_SYSTEM_PROCESSOR} experimentation_at)
 if(experimentation_at LESS 0)
@@ -27,3 +26,7 @@ foreach(runtime libc6 libgcc-s1 libstdc++6)
   list(APPEND experimentation_depends "${runtime} (>= ${experimentation_version})")
 endforeach()
 list(JOIN experimentation_depends ", " CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS OFF)
+# The tools package depends on the runtime package itself (CPACK_COMPONENT_TOOLS_DEPENDS) too.
+set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "${CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS}")
+set(CPACK_DEBIAN_TOOLS_PACKAGE_SHLIBDEPS OFF)

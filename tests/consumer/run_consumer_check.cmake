@@ -17,9 +17,12 @@ endfunction()
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 if(TOOLCHAIN_FILE)
-  # A cross build searches only its root folders, so the package is named by its folder.
+  # A cross build searches only its root folders, so the package is named by its folder (under lib/,
+  # or the multiarch folder of a Linux target).
+  file(GLOB_RECURSE config ${prefix}/experimentationConfig.cmake)
+  get_filename_component(config_dir "${config}" DIRECTORY)
   set(find_options -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE} -DEXPERIMENTATION_CROSS_DEPS_DIR=${DEPS_DIR}
-                   -Dexperimentation_DIR=${prefix}/lib/cmake/experimentation)
+                   -Dexperimentation_DIR=${config_dir})
 else()
   set(find_options -DCMAKE_PREFIX_PATH=${prefix} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
 endif()
