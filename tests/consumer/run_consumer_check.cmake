@@ -1,4 +1,4 @@
-# Installs the build into a fresh prefix, then configures, builds and runs the consumer project
+# Installs the build's library into a fresh prefix, then configures, builds and runs the consumer project
 # against that prefix alone. For a cross build (TOOLCHAIN_FILE set) the consumer is cross-built
 # too and runs under EMULATOR (Wine, qemu); for Windows the installed DLLs (experimentation.dll and
 # any runtime DLL it needs) are put beside consumer.exe as a host ships them.
@@ -15,7 +15,11 @@ function(run)
   endif()
 endfunction()
 
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+# What a host's build installs: the library and what building against it needs, not the tools
+# (which a cross build makes for its packages only).
+foreach(component Runtime Development)
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component ${component})
+endforeach()
 if(TOOLCHAIN_FILE)
   # A cross build searches only its root folders, so the package is named by its folder (under lib/,
   # or the multiarch folder of a Linux target).
