@@ -28,19 +28,21 @@ if(MYPY)
       --python-executable ${WORK_DIR}/venv/bin/python ${SOURCE_DIR}/examples/bindings/python/host.py)
 endif()
 
-# Each other platform's wheel: its tag, its package variable, and what it must hold.
-set(variants "win_amd64|WINDOWS_PACKAGE|experimentation/experimentation.dll"
-             "win32|WIN32_PACKAGE|experimentation/experimentation.dll;experimentation/libgcc_s_dw2-1.dll;experimentation/libwinpthread-1.dll"
-             "linux_aarch64|ARM64_PACKAGE|experimentation/libexperimentation.so.0")
-foreach(variant IN LISTS variants)
-  string(REPLACE "|" ";" variant "${variant}")
-  list(POP_FRONT variant tag made)
-  if(NOT ${made})
+# Each other platform's wheel whose package was made, and what it must hold beside the package.
+set(win_amd64_made ${WINDOWS_PACKAGE})
+set(win_amd64_files experimentation/experimentation.dll)
+set(win32_made ${WIN32_PACKAGE})
+set(win32_files experimentation/experimentation.dll experimentation/libgcc_s_dw2-1.dll
+                experimentation/libwinpthread-1.dll)
+set(linux_aarch64_made ${ARM64_PACKAGE})
+set(linux_aarch64_files experimentation/libexperimentation.so.0)
+foreach(tag win_amd64 win32 linux_aarch64)
+  if(NOT ${tag}_made)
     continue()
   endif()
   package_file(other_wheel "experimentation-${VERSION}-py3-none-${tag}.whl")
   run_output(listing ${UNZIP} -l ${other_wheel})
-  foreach(entry ${variant} experimentation/py.typed LICENSE)
+  foreach(entry ${${tag}_files} experimentation/py.typed LICENSE)
     string(FIND "${listing}" "${entry}" at)
     expect("the ${tag} wheel lacks ${entry}" NOT at EQUAL -1)
   endforeach()
