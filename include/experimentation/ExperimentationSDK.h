@@ -6,8 +6,14 @@
 // C interface, experimentation.h, or the header-only C++ layer over it, experimentation.hpp.
 //
 // Threading: the library has no thread of its own. Every operation runs on the caller's thread and
-// finishes all of its effects, host calls included, before it returns. A host must not run two
-// operations of one ExperimentationSDK object at the same time; distinct objects are independent.
+// finishes all of its effects, host calls included, before it returns. One ExperimentationSDK
+// object is used by one thread at a time: a host that calls it from a second thread while a call
+// is in progress gets a refusal, not a second call running beside the first. The operation
+// returns Failure (false for IsExpValidInSession, "" for DescribeExperience) before it reads or
+// changes anything, and logs "Call refused, made while another thread's call is in progress:
+// <operation>" on the calling thread (DescribeExperience, which calls the host for nothing, logs
+// nothing). Distinct objects are independent: each may be used on a thread of its own at the same
+// time. Destroying an object while another thread's call on it is in progress is not allowed.
 //
 // Results: every operation but IsExpValidInSession and DescribeExperience returns an Error:
 // Success when it ran, whatever the database or the host reported along the way (a database
@@ -21,9 +27,10 @@
 // stays done, nothing after it happens.
 //
 // Re-entry: an operation called from inside one of this object's own calls to the host (any
-// AppInterface operation) is refused: it returns Failure (false for IsExpValidInSession), logs
-// "Call refused, made from inside a host call: <operation>" and changes nothing.
-// DescribeExperience, which is read-only and calls the host for nothing, is answered there.
+// AppInterface operation), on that call's thread, is refused the same way: it returns Failure
+// (false for IsExpValidInSession), logs "Call refused, made from inside a host call: <operation>"
+// and changes nothing. DescribeExperience, which is read-only and calls the host for nothing, is
+// answered there.
 #ifndef EXPERIMENTATION_EXPERIMENTATIONSDK_H
 #define EXPERIMENTATION_EXPERIMENTATIONSDK_H
 

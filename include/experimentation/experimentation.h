@@ -10,10 +10,19 @@
      experimentation_sdk_last_error.
    - Memory crosses only through experimentation_free: the library never frees what the host
      allocated, and the host frees what the library allocated with experimentation_free alone.
-   - One call at a time per SDK. A call on an SDK from inside one of that SDK's callbacks returns
-     EXPERIMENTATION_E_BUSY and changes nothing; experimentation_sdk_describe, which is read-only
-     and calls no callback, is allowed there, and experimentation_sdk_destroy there takes effect
-     when the operation in progress returns.
+   - One call at a time per SDK, and one thread at a time: an SDK is used by one thread at a time,
+     and separate SDKs are independent (each may be used on a thread of its own at the same time).
+     A call that finds another in progress on the same SDK returns EXPERIMENTATION_E_BUSY before
+     it reads or changes anything, with the C++ class's log line for the same case, made on the
+     calling thread:
+     - from inside one of that SDK's callbacks: "Call refused, made from inside a host call:
+       <operation>", and experimentation_sdk_last_error says so; experimentation_sdk_describe,
+       which is read-only and calls no callback, is allowed there;
+     - from another thread: "Call refused, made while another thread's call is in progress:
+       <operation>" (no line for experimentation_sdk_describe), and the last error is left to the
+       call in progress.
+     experimentation_sdk_destroy from inside a callback, or from another thread while a call is in
+     progress, takes effect when that call returns; the handle must not be used after it.
    - ABI: structs only ever grow at their end (struct_size says which version the host compiled),
      a changed function gets a new name instead, and EXPERIMENTATION_C_ABI_VERSION changes only
      when that promise is broken; compare it with experimentation_abi_version() at start-up.
@@ -57,7 +66,7 @@ typedef int32_t experimentation_status;
 #define EXPERIMENTATION_E_INVALID_ARGUMENT (-1)  /* a null handle or required pointer; a struct_size too small */
 #define EXPERIMENTATION_E_HOST (-2)              /* a host callback returned non-zero: the operation stopped there */
 #define EXPERIMENTATION_E_NO_MEMORY (-3)
-#define EXPERIMENTATION_E_BUSY (-4)              /* called on an SDK from inside one of its own callbacks */
+#define EXPERIMENTATION_E_BUSY (-4)              /* another call of the SDK is in progress (a callback, a thread) */
 #define EXPERIMENTATION_E_INTERNAL (-5)          /* anything else that reached the boundary */
 /* clang-format on */
 
