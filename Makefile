@@ -9,8 +9,8 @@ deps:
 	@scripts/install-deps.sh
 
 # What the tests need beyond the build: pytest and Mono for C# (bindings/), Doxygen for the
-# reference (tests/docs).
-TEST_PACKAGES := python3-pytest mono-mcs mono-runtime doxygen
+# reference and Graphviz for the README's drawing of a state machine (tests/docs).
+TEST_PACKAGES := python3-pytest mono-mcs mono-runtime doxygen graphviz
 
 test-deps:
 	@scripts/install-deps.sh $(TEST_PACKAGES)

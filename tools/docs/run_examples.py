@@ -53,14 +53,17 @@ KINDS = ("c", "cpp", "portable", "python", "csharp", "node", "scenario", "sh", "
 MARKER = re.compile(r"^example:\s*(?P<kind>\S+)(?P<options>.*)$")
 TIMEOUT = 180
 
-# What makes an unmarked block a complete program that has to be marked.
+# What makes an unmarked block a complete program that has to be marked, by the language its fence
+# names (in any of its usual spellings).
 COMPLETE_PROGRAM = {
     "c": re.compile(r"\bint\s+main\s*\("),
     "cpp": re.compile(r"\bint\s+main\s*\("),
-    "csharp": re.compile(r"\bstatic\s+void\s+Main\s*\("),
-    "python": re.compile(r"^import experimentation\b", re.MULTILINE),
-    "js": re.compile(r"require\(\s*['\"]experimentation['\"]\s*\)"),
+    "csharp": re.compile(r"\bstatic\s+(?:async\s+)?(?:void|int|Task)\s+Main\s*\("),
+    "python": re.compile(r"^(?:import|from)\s+experimentation\b", re.MULTILINE),
+    "js": re.compile(r"require\(\s*['\"]experimentation['\"]\s*\)|\bfrom\s+['\"]experimentation['\"]"),
 }
+LANGUAGE_NAMES = {"c++": "cpp", "cxx": "cpp", "cc": "cpp", "cs": "csharp", "c#": "csharp", "py": "python",
+                  "python3": "python", "javascript": "js", "mjs": "js", "cjs": "js", "node": "js"}
 
 
 class Skip(Exception):
@@ -115,7 +118,8 @@ def collect(source, files):
                     problems.append(f"{relative}:{block.comment[0]}: {error}")
                     continue
             if marker is None:
-                pattern = COMPLETE_PROGRAM.get(block.language)
+                language = block.language.lower()
+                pattern = COMPLETE_PROGRAM.get(LANGUAGE_NAMES.get(language, language))
                 if pattern and pattern.search(block.text):
                     problems.append(f"{relative}:{block.line}: a complete {block.language} program without an "
                                     f"example marker (<!-- example: KIND --> on the line before the fence)")
