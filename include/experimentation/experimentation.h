@@ -113,6 +113,24 @@ typedef int32_t experimentation_status;
 /* clang-format on */
 
 /**
+ * @name Feature bits
+ * The bits a host's get_feature_flags callback answers with (experimentation::AppInterface's
+ * kFeature* bits, of the same values). No other bit is read.
+ * @{
+ */
+/** Persistence: experiences and their counters are kept in the SQLite database, which the create
+    opens and loads; without it the library works in memory only and touches no file. */
+#define EXPERIMENTATION_FEATURE_PERSISTENCE 1
+/** Content caching: each new experience asks the host to cache ("CacheExp") and download
+    ("DownloadFile") the content its actions name. */
+#define EXPERIMENTATION_FEATURE_CONTENT_CACHING 2
+/** "PerSessionCount" and "TotalSessionsCount" are enforced; without it they are never applied. */
+#define EXPERIMENTATION_FEATURE_ENFORCE_COUNT_LIMITS 4
+/** "InitExp" carries the host's korvel_url and client_domain (else "debugMode" for both). */
+#define EXPERIMENTATION_FEATURE_SERVICE_ENDPOINTS 8
+/** @} */
+
+/**
  * @brief A length meaning "up to the terminating NUL".
  *
  * Every text an operation takes that the C++ class takes as a std::string comes with its length,
@@ -203,9 +221,8 @@ typedef struct experimentation_host {
     /** Answers, with experimentation_text_set(), the value of "AcessToken" (spelled so) in the
         "InitExp" configuration. Asked once, by experimentation_sdk_create(). */
     int32_t(EXPERIMENTATION_CALL* get_access_token)(void* user_data, experimentation_text* out);
-    /** Sets *flags to the feature bits (1 persistence, 2 content caching, 4 enforced count limits,
-        8 service endpoints; as experimentation::AppInterface::GetFeatureFlags). Asked at creation
-        and again at each new experience. */
+    /** Sets *flags to the EXPERIMENTATION_FEATURE_* bits (as experimentation::AppInterface::GetFeatureFlags).
+        Asked at creation and again at each new experience. */
     int32_t(EXPERIMENTATION_CALL* get_feature_flags)(void* user_data, int32_t* flags);
     /**
      * Called exactly once, with user_data, when the library no longer needs it: at
@@ -229,9 +246,10 @@ typedef struct experimentation_host_config {
     const char* guid;
     /** "AppId" of the configuration; part of the database file name. */
     const char* app_id;
-    /** "clientDomain" of the configuration with feature bit 8 (service endpoints), else "debugMode". */
+    /** "clientDomain" of the configuration with #EXPERIMENTATION_FEATURE_SERVICE_ENDPOINTS, else
+        "debugMode". */
     const char* client_domain;
-    /** "korvelUrl" of the configuration with feature bit 8 (service endpoints), else "debugMode". */
+    /** "korvelUrl" of the configuration with #EXPERIMENTATION_FEATURE_SERVICE_ENDPOINTS, else "debugMode". */
     const char* korvel_url;
     /** "proxyUrl" of the configuration. */
     const char* proxy_url;
@@ -280,7 +298,7 @@ experimentation_status_text(experimentation_status status);
  * Copies @p *host and @p *config; from the call on, user_data is the library's to release (see
  * experimentation_host::release). It then runs the C++ constructor: asks for the feature flags and
  * the access token, sends "InitExp" with the configuration, asks for the database directory and,
- * with the persistence bit, opens (or creates) the database
+ * with #EXPERIMENTATION_FEATURE_PERSISTENCE, opens (or creates) the database
  * `<directory><FNV-1a hash of guid>_<app_id>_<database_name_suffix>` and replays every stored
  * experience, with its "sm_init" actions and content requests, before it returns. A database that
  * cannot be opened or read leaves an object that works in memory: that is still
