@@ -15,7 +15,11 @@ function(run)
   endif()
 endfunction()
 
-run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+# What a host's build installs: the library and what building against it needs. The Tools component
+# (expsim) is not built by every build: a cross build makes it for its packages only.
+foreach(component Runtime Development)
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component ${component})
+endforeach()
 if(TOOLCHAIN_FILE)
   # A cross build searches only its root folders, so the package is named by its folder.
   set(find_options -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE} -DEXPERIMENTATION_WINDOWS_DEPS_DIR=${DEPS_DIR}
