@@ -36,6 +36,7 @@ test: build-asan
 	@if [ "$(WINDOWS_TEST)" != off ] && scripts/windows/can-cross-build.sh; then \
 	  $(MAKE) --no-print-directory windows-test; fi
 	$(MAKE) --no-print-directory package-test
+	@if scripts/desktop-host/can-run.sh $(DESKTOP_PACKAGES); then $(MAKE) --no-print-directory desktop-test; fi
 
 clean:
 	rm -rf build
@@ -179,3 +180,38 @@ package-test: package
 	  WINEPREFIX=$(CURDIR)/$(WINDOWS_WINEPREFIX) $$(command -v wineserver || echo /usr/lib/wine/wineserver) -k \
 	    2>/dev/null || true; \
 	  exit $$status
+
+# The reference desktop host (examples/desktop-host/README.md): a Qt 6 Widgets application in a
+# CMake project of its own, built against the library installed into a prefix under build/desktop-host,
+# as a product's build uses it. Qt and Xvfb are installed for these two targets only:
+#   make desktop-demo   build it over the Release library and start it on a fresh data folder;
+#                       where there is no display, under Xvfb: it walks the tour, writes a
+#                       screenshot of each page and prints their paths
+#   make desktop-test   build it over the sanitized library and run its tests under xvfb-run;
+#                       make test runs it where Qt and Xvfb are installed or can be
+DESKTOP_PACKAGES := qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6test6 xvfb xauth fonts-dejavu-core
+DESKTOP_DIR := build/desktop-host
+DESKTOP_SANITIZER_FLAGS := -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+
+.PHONY: desktop-deps desktop-demo desktop-test
+
+desktop-deps:
+	@scripts/install-deps.sh $(DESKTOP_PACKAGES)
+
+# $(1): the library's build folder; $(2): the desktop host's folder; $(3): further CMake options.
+define build_desktop_host
+	cmake --install $(1) --prefix $(CURDIR)/$(2)/prefix > /dev/null
+	cmake -S examples/desktop-host -B $(2)/build -G Ninja -DCMAKE_PREFIX_PATH=$(CURDIR)/$(2)/prefix \
+	  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF $(3)
+	cmake --build $(2)/build -j $(JOBS)
+endef
+
+desktop-demo: deps desktop-deps
+	cmake --preset release
+	cmake --build --preset release --target experimentation -j $(JOBS)
+	$(call build_desktop_host,build/release,$(DESKTOP_DIR)/release,-DCMAKE_BUILD_TYPE=Release)
+	examples/desktop-host/run-demo.sh $(DESKTOP_DIR)/release/build/desktop-host $(DESKTOP_DIR)/demo
+
+desktop-test: build-asan desktop-deps
+	$(call build_desktop_host,build/asan,$(DESKTOP_DIR)/asan,-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS=$(DESKTOP_SANITIZER_FLAGS)")
+	ctest --test-dir $(DESKTOP_DIR)/asan/build --output-on-failure -j $(JOBS)
