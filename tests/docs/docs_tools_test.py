@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The documentation tools on a small tree of their own: the link checker reports exactly the dead
 links (and not links in code, nor web links), and the example runner fails an example that fails,
-an unmarked program and a bad marker, and skips an example whose program is missing.
+an unmarked program and a bad marker, holds a command to its exit status and to the output shown
+after it, and skips an example whose program is missing.
 
 Usage: docs_tools_test.py SOURCE_DIR WORK_DIR"""
 import pathlib
@@ -57,6 +58,25 @@ int main(void) { return 0; }
 ```cobol
 DISPLAY 'HELLO'.
 ```
+
+<!-- example: sh status=2 output=next -->
+```sh
+echo one; echo two; exit 2
+```
+
+```text
+one
+two
+```
+
+<!-- example: sh output=next -->
+```sh
+echo one
+```
+
+```text
+three
+```
 """
 
 OTHER = """# Other
@@ -97,6 +117,8 @@ def main():
         ("FAIL README.md:27 (describe)", "not a description"),
         ("Skipping docs_examples: README.md:32 (sh)", "no-such-program-here is not installed"),
         ("ok   README.md:37 (sh)", ""),
+        ("ok   README.md:51 (sh)", ""),
+        ("FAIL README.md:61 (sh)", "the output lacks the line 'three'"),
     ]
     for start, text in expected:
         if not any(line.startswith(start) and text in line for line in lines):

@@ -4,7 +4,8 @@
 An example is a fenced code block of a Markdown file of the source tree (markdown_files.py says
 which files) with a marker on the line just before its fence:
 
-    <!-- example: KIND [expect=TEXT]... [creates=GLOB] [needs=PROGRAM]... [folder=PATH] -->
+    <!-- example: KIND [expect=TEXT]... [creates=GLOB] [needs=PROGRAM]... [status=N] [output=next]
+                  [folder=PATH] [same-as=PATH] -->
 
 KIND says what the block is and how it is run, in a fresh working folder of its own (the current
 folder of the program, which is where the hosts put their database):
@@ -16,16 +17,19 @@ folder of the program, which is where the hosts put their database):
     csharp     a C# host: compiled by mcs with bindings/dotnet/Experimentation.cs, run by mono
     node       a Node host: run by node, with require('experimentation') reaching bindings/node
     scenario   an expsim scenario: written into a copy of the folder named by folder= (relative to
-               the source tree) and replayed with `expsim run`
-    sh         expsim command lines, run by sh -e in a folder that mirrors the source tree's
-               examples/ and schemas/, with expsim on PATH and at build/release/tools/expsim/expsim
+               the source tree) and replayed with `expsim run`, or with `expsim test` when it
+               holds expectations (which must then all be met)
+    sh         command lines, run by sh -e from the top of a copy of the source tree, with expsim on
+               PATH and at build/release/tools/expsim/expsim
     response   an experience response (JSON, or JSON with // comments): `expsim lint` must find no
                error in it; with same-as=PATH it must also be the JSON of that file of the source tree
     describe   DescribeExperience output: validated against schemas/describe-experience.schema.json
     fragment   not run: part of a program, shown on its own (the marker says it on purpose)
 
-Every run must exit with 0; expect=TEXT (repeatable, TEXT without spaces) must appear in what the
-program prints, and creates=GLOB must match a file the program left in its folder. needs=PROGRAM
+Every run must exit with 0, or with status=N; expect=TEXT (repeatable, TEXT without spaces) must
+appear in what the program prints, output=next says that the next fenced block of the page is what
+it prints (each of its lines must be there, in order), and creates=GLOB must match a file the
+program left in its folder. needs=PROGRAM
 skips the example, saying so, where PROGRAM is not installed. A complete program in a block without
 a marker (a main function, a Python or Node script that loads the binding) is an error: mark it.
 
@@ -75,10 +79,12 @@ class Failed(Exception):
 
 
 class Example:
-    def __init__(self, path, block, kind, options):
+    def __init__(self, path, block, kind, options, following):
         self.path = path
         self.block = block
         self.kind = kind
+        self.status = int(next((value for name, value in options if name == "status"), "0"))
+        self.output = following if any(name == "output" for name, _ in options) else None
         self.expect = [value for name, value in options if name == "expect"]
         self.creates = [value for name, value in options if name == "creates"]
         self.needs = [value for name, value in options if name == "needs"]
@@ -97,7 +103,9 @@ def parse_marker(comment):
     options = []
     for word in match.group("options").split():
         name, equals, value = word.partition("=")
-        if not equals or name not in ("expect", "creates", "needs", "folder", "same-as"):
+        if not equals or name not in ("expect", "creates", "needs", "folder", "same-as", "status", "output"):
+            raise ValueError(f"unknown option {word!r}")
+        if (name == "status" and not value.isdigit()) or (name == "output" and value != "next"):
             raise ValueError(f"unknown option {word!r}")
         options.append((name, value))
     return match.group("kind"), options
@@ -109,7 +117,7 @@ def collect(source, files):
     examples, problems = [], []
     for relative in files:
         blocks, _ = markdown_files.parse((source / relative).read_text(encoding="utf-8"))
-        for block in blocks:
+        for index, block in enumerate(blocks):
             marker = None
             if block.comment is not None:
                 try:
@@ -128,12 +136,32 @@ def collect(source, files):
             if kind not in KINDS:
                 problems.append(f"{relative}:{block.comment[0]}: unknown example kind {kind!r}")
                 continue
-            example = Example(relative, block, kind, options)
+            following = blocks[index + 1] if index + 1 < len(blocks) else None
+            example = Example(relative, block, kind, options, following)
             if kind == "scenario" and example.folder is None:
                 problems.append(f"{relative}:{block.comment[0]}: a scenario needs folder=PATH")
                 continue
+            if any(name == "output" for name, _ in options) and following is None:
+                problems.append(f"{relative}:{block.comment[0]}: output=next, but no block follows")
+                continue
             examples.append(example)
     return examples, problems
+
+
+def missing_lines(expected, output):
+    """The first line of expected (ignoring trailing spaces and blank lines) that output lacks, in
+    order; None when output holds them all."""
+    lines = [line.rstrip() for line in output.splitlines()]
+    position = 0
+    for line in (line.rstrip() for line in expected):
+        if not line:
+            continue
+        while position < len(lines) and lines[position] != line:
+            position += 1
+        if position == len(lines):
+            return line
+        position += 1
+    return None
 
 
 def without_line_comments(text):
@@ -169,6 +197,7 @@ class Runner:
             name, _, value = setting.partition("=")
             self.environment[name] = value
         self.counter = 0
+        self.status = 0  # the exit status the example in progress must end with
 
     def folder(self, example):
         self.counter += 1
@@ -184,7 +213,9 @@ class Runner:
                                     capture_output=True, text=True, timeout=TIMEOUT, check=False)
         except subprocess.TimeoutExpired:
             raise Failed(f"still running after {TIMEOUT} s: {shlex.join(map(str, command))}") from None
-        if result.returncode != 0:
+        except OSError as error:
+            raise Failed(f"cannot run {shlex.join(map(str, command))}: {error}") from None
+        if result.returncode != self.status:
             raise Failed(f"exited with {result.returncode}: {shlex.join(map(str, command))}\n"
                          f"--- stdout\n{result.stdout}--- stderr\n{result.stderr}")
         return result.stdout + result.stderr
@@ -248,7 +279,7 @@ class Runner:
         return self.run([node, "example.js"], folder, environment)
 
     def expsim_environment(self, folder):
-        expsim = pathlib.Path(self.tool("expsim", "expsim"))
+        expsim = pathlib.Path(self.tool("expsim", "expsim")).resolve()
         tools = folder / "build/release/tools/expsim"
         tools.mkdir(parents=True)
         (tools / "expsim").symlink_to(expsim)
@@ -262,14 +293,16 @@ class Runner:
         shutil.copytree(origin, copy)
         (copy / "doc-scenario.json").write_text(example.block.text, encoding="utf-8")
         environment = self.expsim_environment(folder)
+        if '"expect"' in example.block.text:
+            return self.run(["expsim", "test", str(copy / "doc-scenario.json")], folder, environment)
         return self.run(["expsim", "run", "--no-color", "--db", str(folder / "db"), str(copy / "doc-scenario.json")],
                         folder, environment)
 
     def run_sh(self, example, folder):
-        # The examples are copied, so that a command that writes beside a scenario leaves the
-        # source tree alone; the schemas are only read.
-        shutil.copytree(self.source / "examples", folder / "examples")
-        (folder / "schemas").symlink_to(self.source / "schemas", target_is_directory=True)
+        # A copy of the source tree of its own, so that what the commands write (a report beside its
+        # scenario) leaves the source alone and no example sees another's files.
+        shutil.copytree(self.source, folder, symlinks=True, dirs_exist_ok=True,
+                        ignore=shutil.ignore_patterns(".git", "build", "node_modules"))
         environment = self.expsim_environment(folder)
         return self.run(["sh", "-e", "-c", example.block.text], folder, environment)
 
@@ -313,7 +346,16 @@ class Runner:
             if shutil.which(program, path=self.environment.get("PATH")) is None:
                 raise Skip(f"{program} is not installed")
         folder = self.folder(example)
-        output = getattr(self, f"run_{example.kind}")(example, folder)
+        self.status = example.status
+        try:
+            output = getattr(self, f"run_{example.kind}")(example, folder)
+        finally:
+            self.status = 0
+        if example.output is not None:
+            missing = missing_lines(example.output.lines, output)
+            if missing is not None:
+                raise Failed(f"the output lacks the line {missing!r} of the block at line {example.output.line}"
+                             f":\n{output}")
         for text in example.expect:
             if text not in output:
                 raise Failed(f"the output lacks {text!r}:\n{output}")
