@@ -32,6 +32,7 @@ IN_TURN = [
     ("2", "BM_Write_Definition", "WriteJson", "WriterFloor", 1.25),
     ("3", "BM_Intake", "HandleExpResponse_New", "ReadJson", 2.0),
     ("5", "BM_Startup", "Startup", "StartupFloor", 3.0),
+    ("", "BM_CallGate", "CallGate", "IsExpValidInSession", None),
 ]
 
 # Durable changes against the bare statement, alternated in one loop: the ratio of their totals
@@ -57,6 +58,7 @@ SCALED = [
     ("8", "BM_Scaled_SetContextEvery", "SetContext, every one advancing, per machine", 1.3),
     ("", "BM_Scaled_IsValidEveryExperience", "IsExpValidInSession, every experience in turn", None),
     ("", "BM_Scaled_IndexCreation", "lookup index of an earlier store, per row", None),
+    ("", "BM_Scaled_OneSmidStartup", "start-up, rows of one SMID, per row", 1.3),
 ]
 
 # Figures held to a bound of their own: (goal number, benchmark, counter, text, bound, unit).

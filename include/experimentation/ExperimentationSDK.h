@@ -55,13 +55,17 @@ class StateMachineRegistry;
  *
  * **Threading.** The library has no thread of its own. Every operation runs on the caller's thread
  * and finishes all of its effects, host calls included, before it returns. One object is used by
- * one thread at a time: an operation that finds another operation of the same object in progress,
- * from another thread or from inside one of this object's own calls to the host (any AppInterface
- * operation), is refused: it returns Failure (false for IsExpValidInSession), logs "Call refused,
- * made from inside a host call: <operation>" where it comes from inside a host call, and changes
- * nothing. DescribeExperience, which is read-only and calls the host for nothing, is answered from
- * inside a host call. Separate objects are independent: each may be used on its own thread at the
- * same time.
+ * one thread at a time: an operation that finds another operation of the same object in progress is
+ * refused before it reads or changes anything, and returns Failure (false for IsExpValidInSession,
+ * "" for DescribeExperience), with one log line on the calling thread:
+ * - from another thread: "Call refused, made while another thread's call is in progress:
+ *   <operation>" (DescribeExperience, which calls the host for nothing, logs nothing);
+ * - from inside one of this object's own calls to the host (any AppInterface operation), on that
+ *   call's thread: "Call refused, made from inside a host call: <operation>". DescribeExperience is
+ *   answered there.
+ *
+ * Separate objects are independent: each may be used on a thread of its own at the same time.
+ * Destroying an object while another thread's call on it is in progress is not allowed.
  *
  * **Results.** Every operation but IsExpValidInSession and DescribeExperience returns an Error:
  * Success when it ran, whatever the database or the host reported along the way (a database write
@@ -95,7 +99,7 @@ public:
      */
     explicit ExperimentationSDK(boost::shared_ptr<AppInterface> host);
     /// @brief Closes the database and releases the host; makes no host call. Not from inside a host
-    /// call of this object.
+    /// call of this object, nor while another thread's call on it is in progress.
     ~ExperimentationSDK();
     ExperimentationSDK(const ExperimentationSDK&) = delete;             ///< not copyable
     ExperimentationSDK& operator=(const ExperimentationSDK&) = delete;  ///< not copyable
@@ -209,7 +213,7 @@ public:
      * @param smid the experience; "" describes every experience taken in since construction, as an
      *             array in SMID order.
      * @return the description; "{}" (or "[]") for an object built without a host, "" when the library
-     *         ran out of memory while describing.
+     *         ran out of memory while describing or another thread's call on the object is in progress.
      */
     std::string DescribeExperience(const std::string& smid);
 

@@ -19,12 +19,19 @@
  *   alone. Texts handed to a callback are valid during that call only.
  * - **Threading.** The library has no thread of its own: every operation runs on the caller's
  *   thread and finishes all of its effects, callbacks included, before it returns. One
- *   experimentation_sdk is used by one thread at a time: a call that finds another call on the same
- *   handle in progress, from another thread or from inside one of that handle's callbacks, is
- *   refused with #EXPERIMENTATION_E_BUSY and changes nothing (experimentation_sdk_describe(), which
- *   is read-only and calls no callback, is answered from inside a callback, and
- *   experimentation_sdk_destroy() there takes effect when the operation in progress returns).
- *   Separate handles are independent: each may be used on its own thread at the same time.
+ *   experimentation_sdk is used by one thread at a time, and separate handles are independent (each
+ *   may be used on a thread of its own at the same time). A call that finds another call on the same
+ *   handle in progress returns #EXPERIMENTATION_E_BUSY before it reads or changes anything, with the
+ *   C++ class's log line for the same case, made on the calling thread:
+ *   - from inside one of that handle's callbacks: "Call refused, made from inside a host call:
+ *     <operation>", and experimentation_sdk_last_error() says so; experimentation_sdk_describe(),
+ *     which is read-only and calls no callback, is answered there;
+ *   - from another thread: "Call refused, made while another thread's call is in progress:
+ *     <operation>" (no line for experimentation_sdk_describe()), and the last error is left to the
+ *     call in progress.
+ *
+ *   experimentation_sdk_destroy() from inside a callback, or from another thread while a call is in
+ *   progress, takes effect when that call returns; the handle must not be used after it.
  * - **ABI.** Structs only ever grow at their end (struct_size says which version the host
  *   compiled), a changed function gets a new name instead, and #EXPERIMENTATION_C_ABI_VERSION
  *   changes only when that promise is broken; compare it with experimentation_abi_version() at
@@ -106,7 +113,7 @@ typedef int32_t experimentation_status;
 /** The library ran out of memory part way; what was done before stays done. */
 #define EXPERIMENTATION_E_NO_MEMORY (-3)
 /** Another call on the same handle is in progress, on another thread or because this call comes
-    from inside one of that handle's callbacks. Nothing was done. */
+    from inside one of that handle's callbacks. Nothing was read or changed; the refusal is logged. */
 #define EXPERIMENTATION_E_BUSY (-4)
 /** Anything else that reached the interface; experimentation_sdk_last_error() says what. */
 #define EXPERIMENTATION_E_INTERNAL (-5)
@@ -338,8 +345,9 @@ EXPERIMENTATION_C_API const char* EXPERIMENTATION_CALL experimentation_last_crea
  * @brief Ends an SDK object: the C++ class's destructor.
  *
  * Closes the database and then calls release once with user_data; makes no other callback. The
- * handle is invalid afterwards. Called from inside one of @p sdk's own callbacks, it takes effect
- * when the operation in progress returns (that operation finishes first).
+ * handle is invalid afterwards. Called from inside one of @p sdk's own callbacks, or from another
+ * thread while a call on @p sdk is in progress, it takes effect when that call returns (the call
+ * finishes first); the handle must not be used after it either way.
  *
  * @param sdk the handle, or null for nothing.
  */
@@ -550,7 +558,7 @@ experimentation_sdk_set_invalidate_experience(experimentation_sdk* sdk, int32_t 
  * Compact JSON, as schemas/describe-experience.schema.json describes it: one object for an SMID, an
  * array of every experience taken in since creation (in SMID order) for the empty SMID. Strictly
  * read-only: creates nothing, sets nothing, calls no callback. It is therefore answered from inside
- * one of @p sdk's callbacks too.
+ * one of @p sdk's callbacks too (but not beside another thread's call on @p sdk).
  *
  * @param sdk         the handle.
  * @param smid        the experience, or "" for all; null only with @p smid_length 0.
@@ -563,6 +571,8 @@ experimentation_sdk_set_invalidate_experience(experimentation_sdk* sdk, int32_t 
  * @retval EXPERIMENTATION_E_INVALID_ARGUMENT @p sdk or @p json is null, or @p smid is null with a
  *         length.
  * @retval EXPERIMENTATION_E_NO_MEMORY the text could not be copied for the host.
+ * @retval EXPERIMENTATION_E_BUSY a call on @p sdk is in progress on another thread; nothing was read,
+ *         and nothing is logged.
  * @retval EXPERIMENTATION_E_INTERNAL anything else that reached the interface.
  */
 EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL experimentation_sdk_describe(
@@ -584,7 +594,8 @@ EXPERIMENTATION_C_API void EXPERIMENTATION_CALL experimentation_free(void* memor
  * @param sdk the handle; null gives "".
  * @return a NUL-terminated text owned by the handle, "" after a call that returned
  *         #EXPERIMENTATION_OK; valid until the next call on @p sdk, and read by the thread that made
- *         the call. Never null, never freed.
+ *         the call. A call refused because another thread's call was in progress leaves it to that
+ *         call. Never null, never freed.
  */
 EXPERIMENTATION_C_API const char* EXPERIMENTATION_CALL
 experimentation_sdk_last_error(const experimentation_sdk* sdk);

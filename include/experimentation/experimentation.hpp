@@ -150,7 +150,7 @@ public:
         config.product_language = host->productLanguage.c_str();
         config.product_version = host->productVersion.c_str();
         config.database_name_suffix = host->databaseNameSuffix.c_str();
-        PendingScope call(bridge_);
+        PendingScope call;
         const experimentation_status status = experimentation_sdk_create(&callbacks, &config, &sdk_);
         call.RethrowHostException();
         // A failing create has released the host already; only a failure is left to report.
@@ -165,7 +165,7 @@ public:
     /// @param smid the experience.
     /// @return Failure for an empty smid, or when another call is in progress; else Success.
     Error ExpInvalidate(const std::string& smid) {
-        PendingScope call(bridge_);
+        PendingScope call;
         return Result(call, sdk_ ? experimentation_sdk_invalidate(sdk_, smid.data(), smid.size()) : Inert());
     }
     /// @brief Invalidates the experience for the rest of this session
@@ -173,7 +173,7 @@ public:
     /// @param smid the experience.
     /// @return Failure for an empty smid, or when another call is in progress; else Success.
     Error ExpInvalidateInSession(const std::string& smid) {
-        PendingScope call(bridge_);
+        PendingScope call;
         return Result(
             call, sdk_ ? experimentation_sdk_invalidate_in_session(sdk_, smid.data(), smid.size()) : Inert());
     }
@@ -183,7 +183,7 @@ public:
     /// @return Failure for a "localPath" without a string "href" or one that is not a string, or
     ///         when another call is in progress; else Success.
     Error FileDownloadCompleteNotification(const char* notification) {
-        PendingScope call(bridge_);
+        PendingScope call;
         return Result(call, sdk_ ? experimentation_sdk_download_complete(sdk_, notification) : Inert());
     }
     /// @brief Takes in one experience response (experimentation::ExperimentationSDK::HandleExpResponse).
@@ -192,7 +192,7 @@ public:
     /// @return Failure for a response the library refuses (logged), or when another call is in
     ///         progress; else Success.
     Error HandleExpResponse(const char* response, bool fromStore) {
-        PendingScope call(bridge_);
+        PendingScope call;
         return Result(
             call, sdk_ ? experimentation_sdk_handle_response(sdk_, response, fromStore ? 1 : 0) : Inert());
     }
@@ -201,7 +201,7 @@ public:
     /// @param smid the experience.
     /// @return the answer; false also when another call is in progress.
     bool IsExpValidInSession(const std::string& smid) {
-        PendingScope call(bridge_);
+        PendingScope call;
         std::int32_t valid = 0;
         return Result(call,
                       sdk_ ? experimentation_sdk_is_valid_in_session(sdk_, smid.data(), smid.size(), &valid)
@@ -216,7 +216,7 @@ public:
     /// @return Failure when the event's entry is not an array of action names, or when another call
     ///         is in progress; else Success.
     Error ReportInternalEvent(const std::string& smid, const std::string& event, const std::string& text) {
-        PendingScope call(bridge_);
+        PendingScope call;
         return Result(call,
                       sdk_ ? experimentation_sdk_report_event(sdk_, smid.data(), smid.size(), event.data(),
                                                               event.size(), text.data(), text.size())
@@ -228,14 +228,14 @@ public:
     /// @return Failure for a null, non-JSON or non-object list, or when another call is in progress;
     ///         else Success.
     Error SMIDListResponse(const char* list) {
-        PendingScope call(bridge_);
+        PendingScope call;
         return Result(call, sdk_ ? experimentation_sdk_list_response(sdk_, list) : Inert());
     }
     /// @brief Closes the database; the object goes on in memory
     /// (experimentation::ExperimentationSDK::SaveUserData).
     /// @return Failure when closing raised an error, or when another call is in progress; else Success.
     Error SaveUserData() {
-        PendingScope call(bridge_);
+        PendingScope call;
         return Result(call, sdk_ ? experimentation_sdk_save_user_data(sdk_) : Inert());
     }
     /// @brief Reports the context the user entered (experimentation::ExperimentationSDK::SetContext).
@@ -243,7 +243,7 @@ public:
     /// @return Failure when the ended experience's "sm_end" entry is not an array of action names, or
     ///         when another call is in progress; else Success.
     Error SetContext(const std::string& context) {
-        PendingScope call(bridge_);
+        PendingScope call;
         return Result(call,
                       sdk_ ? experimentation_sdk_set_context(sdk_, context.data(), context.size()) : Inert());
     }
@@ -252,7 +252,7 @@ public:
     /// @param value true while the user logs in or out during the session.
     /// @return Success; Failure when another call is in progress.
     Error SetInvalidateExperience(bool value) {
-        PendingScope call(bridge_);
+        PendingScope call;
         return Result(call,
                       sdk_ ? experimentation_sdk_set_invalidate_experience(sdk_, value ? 1 : 0) : Inert());
     }
@@ -266,7 +266,7 @@ public:
     std::string DescribeExperience(const std::string& smid) {
         // What the C++ class's inert object answers.
         if (!sdk_) return smid.empty() ? "[]" : "{}";
-        PendingScope call(bridge_);
+        PendingScope call;
         char* json = 0;
         std::size_t length = 0;
         const experimentation_status status =
@@ -294,11 +294,17 @@ private:
         char* text_;
     };
 
-    // The user_data of the C callbacks: the host, kept alive until the library releases it, and the
-    // exception that a host operation threw, held while the C call unwinds.
+    // The user_data of the C callbacks: the host, kept alive until the library releases it.
     struct Bridge {
         boost::shared_ptr<AppInterface> host;
-        std::exception_ptr pending;
+
+        // Where the library call in progress on the calling thread holds the exception that a host
+        // operation threw, while the C call unwinds; null outside every call. Per thread, so that a
+        // call another thread makes meanwhile (which the library refuses) touches nothing of it.
+        static std::exception_ptr*& CallSlot() {
+            static thread_local std::exception_ptr* slot = 0;
+            return slot;
+        }
 
         static experimentation_host Callbacks(Bridge* bridge) {
             experimentation_host callbacks;
@@ -327,7 +333,8 @@ private:
             try {
                 return operation(*bridge.host);
             } catch (...) {
-                if (!bridge.pending) bridge.pending = std::current_exception();
+                std::exception_ptr* slot = CallSlot();
+                if (slot != 0 && !*slot) *slot = std::current_exception();
                 return 1;
             }
         }
@@ -418,25 +425,23 @@ private:
     // that nothing of one call is ever thrown out of another.
     class PendingScope {
     public:
-        explicit PendingScope(Bridge& bridge) : bridge_(bridge), outer_(bridge.pending) {
-            bridge_.pending = std::exception_ptr();
-        }
-        ~PendingScope() { bridge_.pending = outer_; }
+        PendingScope() : outer_(Bridge::CallSlot()) { Bridge::CallSlot() = &pending_; }
+        ~PendingScope() { Bridge::CallSlot() = outer_; }
 
         // Rethrows the host's exception of this call, if one was thrown, whatever the call's status:
         // a refused call's log line may have thrown too.
         void RethrowHostException() {
-            if (!bridge_.pending) return;
-            std::exception_ptr exception = bridge_.pending;
-            bridge_.pending = std::exception_ptr();
+            if (!pending_) return;
+            std::exception_ptr exception = pending_;
+            pending_ = std::exception_ptr();
             std::rethrow_exception(exception);
         }
 
     private:
         PendingScope(const PendingScope&);
         PendingScope& operator=(const PendingScope&);
-        Bridge& bridge_;
-        std::exception_ptr outer_;
+        std::exception_ptr pending_;
+        std::exception_ptr* outer_;
     };
 
     // Success or Failure; the host's exception of the call, and every other status, thrown as

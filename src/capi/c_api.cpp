@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -19,15 +20,17 @@
 #include "experimentation/ExperimentationSDK.h"
 #include "experimentation/experimentation.h"
 
+using experimentation::CallGate;
 using experimentation::Error;
 using experimentation::ExperimentationSDK;
 using experimentation::capi::CHost;
 using experimentation::capi::ClearCreateError;
+using experimentation::capi::HandleScope;
 using experimentation::capi::HostCallbackFailed;
 using experimentation::capi::ReadText;
 using experimentation::capi::RecordCreateError;
 using experimentation::capi::RefuseArgument;
-using experimentation::capi::RunOperation;
+using experimentation::capi::RunCFunction;
 using experimentation::capi::UserDataLease;
 
 namespace {
@@ -88,11 +91,11 @@ experimentation_status ToStatus(Error error) {
 
 // The body of an operation that takes one SMID.
 template <typename Call>
-experimentation_status WithSmid(experimentation_sdk* sdk, const char* operation, const char* smid,
-                                std::size_t length, Call call) {
-    return RunOperation(sdk, operation, [&](experimentation_sdk& handle) {
+experimentation_status WithSmid(experimentation_sdk* sdk, const char* function, const char* operation,
+                                const char* smid, std::size_t length, Call call) {
+    return RunCFunction(sdk, function, operation, [&](experimentation_sdk& handle) {
         std::string text;
-        if (!ReadText(smid, length, text)) return RefuseArgument(handle, operation, "smid is null");
+        if (!ReadText(smid, length, text)) return RefuseArgument(handle, function, "smid is null");
         return call(*handle.sdk, text);
     });
 }
@@ -168,26 +171,23 @@ EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL experimentatio
 
 EXPERIMENTATION_C_API void EXPERIMENTATION_CALL experimentation_sdk_destroy(experimentation_sdk* sdk) {
     if (sdk == nullptr) return;
-    // From inside a callback the operation in progress still uses the handle: it goes when that
-    // operation returns.
-    if (sdk->busy) {
-        sdk->destroyRequested = true;
-        return;
-    }
-    delete sdk;
+    // From inside a callback, or from another thread while a call is in progress, that call still
+    // uses the handle: it goes when the call returns.
+    if (sdk->gate.RequestClose()) delete sdk;
 }
 
 EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL
 experimentation_sdk_handle_response(experimentation_sdk* sdk, const char* response, int32_t from_store) {
-    return RunOperation(sdk, "experimentation_sdk_handle_response", [&](experimentation_sdk& handle) {
-        return ToStatus(handle.sdk->HandleExpResponse(response, from_store != 0));
-    });
+    return RunCFunction(sdk, "experimentation_sdk_handle_response", "HandleExpResponse",
+                        [&](experimentation_sdk& handle) {
+                            return ToStatus(handle.sdk->HandleExpResponse(response, from_store != 0));
+                        });
 }
 
 EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL
 experimentation_sdk_set_context(experimentation_sdk* sdk, const char* context, size_t context_length) {
     const char* operation = "experimentation_sdk_set_context";
-    return RunOperation(sdk, operation, [&](experimentation_sdk& handle) {
+    return RunCFunction(sdk, operation, "SetContext", [&](experimentation_sdk& handle) {
         std::string text;
         if (!ReadText(context, context_length, text))
             return RefuseArgument(handle, operation, "context is null");
@@ -199,7 +199,7 @@ EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL experimentatio
     experimentation_sdk* sdk, const char* smid, size_t smid_length, const char* event, size_t event_length,
     const char* text, size_t text_length) {
     const char* operation = "experimentation_sdk_report_event";
-    return RunOperation(sdk, operation, [&](experimentation_sdk& handle) {
+    return RunCFunction(sdk, operation, "ReportInternalEvent", [&](experimentation_sdk& handle) {
         std::string smidText, eventText, accompanying;
         if (!ReadText(smid, smid_length, smidText)) return RefuseArgument(handle, operation, "smid is null");
         if (!ReadText(event, event_length, eventText))
@@ -214,7 +214,7 @@ EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL experimentatio
     experimentation_sdk* sdk, const char* smid, size_t smid_length, int32_t* valid) {
     const char* operation = "experimentation_sdk_is_valid_in_session";
     if (valid != nullptr) *valid = 0;
-    return RunOperation(sdk, operation, [&](experimentation_sdk& handle) {
+    return RunCFunction(sdk, operation, "IsExpValidInSession", [&](experimentation_sdk& handle) {
         std::string text;
         if (valid == nullptr) return RefuseArgument(handle, operation, "valid is null");
         if (!ReadText(smid, smid_length, text)) return RefuseArgument(handle, operation, "smid is null");
@@ -225,7 +225,7 @@ EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL experimentatio
 
 EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL
 experimentation_sdk_invalidate(experimentation_sdk* sdk, const char* smid, size_t smid_length) {
-    return WithSmid(sdk, "experimentation_sdk_invalidate", smid, smid_length,
+    return WithSmid(sdk, "experimentation_sdk_invalidate", "ExpInvalidate", smid, smid_length,
                     [](ExperimentationSDK& object, const std::string& text) {
                         return ToStatus(object.ExpInvalidate(text));
                     });
@@ -233,47 +233,53 @@ experimentation_sdk_invalidate(experimentation_sdk* sdk, const char* smid, size_
 
 EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL
 experimentation_sdk_invalidate_in_session(experimentation_sdk* sdk, const char* smid, size_t smid_length) {
-    return WithSmid(sdk, "experimentation_sdk_invalidate_in_session", smid, smid_length,
-                    [](ExperimentationSDK& object, const std::string& text) {
+    return WithSmid(sdk, "experimentation_sdk_invalidate_in_session", "ExpInvalidateInSession", smid,
+                    smid_length, [](ExperimentationSDK& object, const std::string& text) {
                         return ToStatus(object.ExpInvalidateInSession(text));
                     });
 }
 
 EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL
 experimentation_sdk_list_response(experimentation_sdk* sdk, const char* list) {
-    return RunOperation(sdk, "experimentation_sdk_list_response", [&](experimentation_sdk& handle) {
-        return ToStatus(handle.sdk->SMIDListResponse(list));
-    });
+    return RunCFunction(
+        sdk, "experimentation_sdk_list_response", "SMIDListResponse",
+        [&](experimentation_sdk& handle) { return ToStatus(handle.sdk->SMIDListResponse(list)); });
 }
 
 EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL
 experimentation_sdk_download_complete(experimentation_sdk* sdk, const char* notification) {
-    return RunOperation(sdk, "experimentation_sdk_download_complete", [&](experimentation_sdk& handle) {
-        return ToStatus(handle.sdk->FileDownloadCompleteNotification(notification));
-    });
+    return RunCFunction(sdk, "experimentation_sdk_download_complete", "FileDownloadCompleteNotification",
+                        [&](experimentation_sdk& handle) {
+                            return ToStatus(handle.sdk->FileDownloadCompleteNotification(notification));
+                        });
 }
 
 EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL
 experimentation_sdk_save_user_data(experimentation_sdk* sdk) {
-    return RunOperation(sdk, "experimentation_sdk_save_user_data",
+    return RunCFunction(sdk, "experimentation_sdk_save_user_data", "SaveUserData",
                         [](experimentation_sdk& handle) { return ToStatus(handle.sdk->SaveUserData()); });
 }
 
 EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL
 experimentation_sdk_set_invalidate_experience(experimentation_sdk* sdk, int32_t value) {
-    return RunOperation(sdk, "experimentation_sdk_set_invalidate_experience",
+    return RunCFunction(sdk, "experimentation_sdk_set_invalidate_experience", "SetInvalidateExperience",
                         [&](experimentation_sdk& handle) {
                             return ToStatus(handle.sdk->SetInvalidateExperience(value != 0));
                         });
 }
 
-// Not through RunOperation: read-only and without callbacks, it is allowed inside a callback.
+// Not through RunCFunction: read-only and without callbacks, it is allowed inside a callback; beside
+// another thread's call it is refused without a line, as it calls the host for nothing.
 EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL experimentation_sdk_describe(
     experimentation_sdk* sdk, const char* smid, size_t smid_length, char** json, size_t* length) {
     const char* operation = "experimentation_sdk_describe";
     if (json != nullptr) *json = nullptr;
     if (length != nullptr) *length = 0;
     if (sdk == nullptr) return EXPERIMENTATION_E_INVALID_ARGUMENT;
+    const CallGate::Holder holder = sdk->gate.Enter();
+    if (holder == CallGate::Holder::AnotherThread) return EXPERIMENTATION_E_BUSY;
+    std::optional<HandleScope> scope;
+    if (holder == CallGate::Holder::None) scope.emplace(*sdk);
     if (json == nullptr) return RefuseArgument(*sdk, operation, "json is null");
     auto body = [&](experimentation_sdk& handle) {
         std::string text;

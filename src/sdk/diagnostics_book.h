@@ -14,6 +14,7 @@ struct ExperienceNotes {
     bool invalidatedForGood = false;    // by ExpInvalidate with a store, or restored from its row
     bool withdrawn = false;             // the last list response did not name it
     bool hasStoredRow = false;          // the start-up read a row of it, taken in or not
+    bool rowsWithdrawn = false;         // a list response left it out: its rows were deleted
     std::string lastRefusal;            // why its last refused response was refused
 };
 

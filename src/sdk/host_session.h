@@ -3,8 +3,8 @@
 //
 // The seven data members of ExperimentationSDK are a binary contract with every host compiled
 // against its header, so what the SDK came to need beyond them lives here, in the object that its
-// host member owns: the re-entry guard, which has to see every host call anyway, and the notes that
-// only DescribeExperience reads.
+// host member owns: the gate that lets one call in at a time and the count of host calls under way,
+// which tells a call back from inside one of them, and the notes that only DescribeExperience reads.
 #ifndef EXPERIMENTATION_SDK_HOST_SESSION_H
 #define EXPERIMENTATION_SDK_HOST_SESSION_H
 
@@ -14,6 +14,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "experimentation/AppInterface.h"
+#include "protocol/call_gate.h"
 #include "sdk/diagnostics_book.h"
 
 namespace experimentation {
@@ -35,11 +36,13 @@ public:
     // Whether an exception has left one of the host's operations since the last ForgetHostThrow:
     // an exception that reaches the SDK's boundary then is the host's own, and passes unchanged.
     bool HostThrew() const noexcept { return hostThrew_; }
-    // Whether the SDK is logging that it refused a call from inside a host call: a host whose Log
-    // calls back in again is then refused without another line, rather than without end.
-    bool LoggingRefusal() const noexcept { return loggingRefusal_; }
-    void SetLoggingRefusal(bool logging) noexcept { loggingRefusal_ = logging; }
     void ForgetHostThrow() noexcept { hostThrew_ = false; }
+
+    // The gate of every public operation (protocol/call_gate.h).
+    CallGate& Gate() noexcept { return gate_; }
+    // The one line of a call refused because another thread's call is in progress: handed to the
+    // host's own object on the calling thread, without touching the state of the call in progress.
+    void LogFromAnotherThread(const std::string& line) { host_->Log(line); }
 
     DiagnosticsBook& Notes() noexcept { return notes_; }
     const DiagnosticsBook& Notes() const noexcept { return notes_; }
@@ -48,9 +51,10 @@ private:
     class CallScope;
 
     boost::shared_ptr<AppInterface> host_;
+    CallGate gate_;
+    // Read and written only by the call that holds the gate.
     int callDepth_ = 0;
     bool hostThrew_ = false;
-    bool loggingRefusal_ = false;
     DiagnosticsBook notes_;
 };
 

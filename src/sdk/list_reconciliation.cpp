@@ -25,6 +25,8 @@ Error ExperimentationSDK::SMIDListResponse(const char* list) {
             notes.Note(smid).withdrawn = !isListed;
             if (isListed) continue;
             withdrawn.push_back(smid);
+            // The file keeps no row of it from here on, even when a later list names it again.
+            notes.Note(smid).rowsWithdrawn = true;
             // An experience without a record has no content to delete.
             if (const ExperienceRecord* record = experiences->Find(smid))
                 contentCache->DeleteExperienceContent(record->maps.AG, smid);

@@ -15,8 +15,8 @@ function(run)
   endif()
 endfunction()
 
-# What a host's build installs: the library and what building against it needs. The Tools component
-# (expsim) is not built by every build: a cross build makes it for its packages only.
+# What a host's build installs: the library and its development files. (The cross build makes
+# expsim, of the Tools component, only for its package.)
 foreach(component Runtime Development)
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component ${component})
 endforeach()
