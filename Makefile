@@ -3,13 +3,14 @@
 #   make test   install what is missing, build with ASan and UBSan, and run every test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps test-deps demo test build-asan build-release clean
+.PHONY: deps test-deps demo test build-asan build-release clean docs docs-test
 
 deps:
 	@scripts/install-deps.sh
 
-# What the tests of the bindings need beyond the build (bindings/): pytest, and Mono for C#.
-TEST_PACKAGES := python3-pytest mono-mcs mono-runtime
+# What the tests need beyond the build: pytest and Mono for C# (bindings/), Doxygen for the
+# reference and Graphviz for the README's drawing of a state machine (tests/docs).
+TEST_PACKAGES := python3-pytest mono-mcs mono-runtime doxygen graphviz
 
 test-deps:
 	@scripts/install-deps.sh $(TEST_PACKAGES)
@@ -78,6 +79,19 @@ test-fuzz-smoke:
 
 clean:
 	rm -rf build
+
+# The documentation (docs/reference.md):
+#   make docs        the HTML reference of the public headers, built by Doxygen into
+#                    build/docs/html/index.html; any warning (an undocumented declaration or
+#                    argument, a reference to nothing) fails it
+#   make docs-test   the documentation's tests alone: the reference, the links, and every example
+#                    of the Markdown pages built and run (make test runs them with the rest)
+docs:
+	@scripts/install-deps.sh doxygen
+	tools/docs/build_reference.sh build/docs
+
+docs-test: build-asan
+	ctest --preset asan -L docs -j $(JOBS) --output-on-failure
 
 # The cross builds (docs/platforms.md), each a CMake preset in build/<preset>:
 #   windows         Windows x86-64, MinGW-w64, its tests under Wine
