@@ -9,24 +9,21 @@
 #   its path instead of reading it.
 #
 # The dependencies that are not part of emscripten's sysroot (the Boost, RapidJSON, CLI11, fmt and
-# nlohmann-json headers, GoogleTest, SQLite) are prepared in EXPERIMENTATION_WASM_DEPS_DIR by
-# cmake/wasm/dependencies.cmake; only that folder and the sysroot are searched.
+# nlohmann-json headers, GoogleTest, SQLite) are prepared in EXPERIMENTATION_CROSS_DEPS_DIR by
+# cmake/cross/dependencies.cmake, SQLite with the options of cmake/wasm/sqlite_options.cmake; only
+# that folder and the sysroot are searched.
 find_program(EXPERIMENTATION_EMCC emcc PATHS /usr/bin NO_CMAKE_FIND_ROOT_PATH)
 if(NOT EXPERIMENTATION_EMCC)
-  message(FATAL_ERROR "emcc is missing: make playground-deps installs Debian's emscripten")
+  message(FATAL_ERROR "emcc is missing: make wasm-deps installs Debian's emscripten")
 endif()
 get_filename_component(emcc_real ${EXPERIMENTATION_EMCC} REALPATH)
 get_filename_component(EMSCRIPTEN_ROOT_PATH ${emcc_real} DIRECTORY)
 include(${EMSCRIPTEN_ROOT_PATH}/cmake/Modules/Platform/Emscripten.cmake)
 
-if(NOT EXPERIMENTATION_WASM_DEPS_DIR)
-  set(EXPERIMENTATION_WASM_DEPS_DIR ${CMAKE_BINARY_DIR}/deps CACHE PATH
-      "Where the WebAssembly build's dependencies are prepared")
-endif()
-list(APPEND CMAKE_FIND_ROOT_PATH ${EXPERIMENTATION_WASM_DEPS_DIR})
-set(BOOST_INCLUDEDIR ${EXPERIMENTATION_WASM_DEPS_DIR}/include)
-set(Boost_NO_BOOST_CMAKE ON)
-set(Boost_NO_SYSTEM_PATHS ON)
+# The dependencies' folder and a search in it and emscripten's sysroot alone, as for the other cross
+# builds.
+set(EXPERIMENTATION_TARGET_ROOT ${EMSCRIPTEN_SYSROOT})
+include(${CMAKE_CURRENT_LIST_DIR}/cross_dependencies.cmake)
 
 # Link-time optimisation, which with -Oz (the wasm preset) keeps the page's module under 1 MB.
 set(CMAKE_C_FLAGS_INIT "-fwasm-exceptions -flto")

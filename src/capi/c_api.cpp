@@ -2,6 +2,7 @@
 // meaning.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "capi/boundary.h"
 #include "capi/c_host.h"
+#include "capi/create_error.h"
 #include "capi/sdk_handle.h"
 #include "experimentation/ExperimentationSDK.h"
 #include "experimentation/experimentation.h"
@@ -22,9 +24,11 @@ using experimentation::CallGate;
 using experimentation::Error;
 using experimentation::ExperimentationSDK;
 using experimentation::capi::CHost;
+using experimentation::capi::ClearCreateError;
 using experimentation::capi::HandleScope;
 using experimentation::capi::HostCallbackFailed;
 using experimentation::capi::ReadText;
+using experimentation::capi::RecordCreateError;
 using experimentation::capi::RefuseArgument;
 using experimentation::capi::RunCFunction;
 using experimentation::capi::UserDataLease;
@@ -58,10 +62,27 @@ Struct CopyVersioned(const Struct& given) {
     return copy;
 }
 
-bool HasEveryCallback(const experimentation_host& host) {
-    return host.send_extension_command != nullptr && host.get_database_directory != nullptr &&
-           host.perform_action != nullptr && host.log != nullptr && host.get_access_token != nullptr &&
-           host.get_feature_flags != nullptr;
+// The first callback the host lacks (release may be null); nullptr when it has them all.
+const char* MissingCallback(const experimentation_host& host) {
+    if (host.send_extension_command == nullptr) return "send_extension_command";
+    if (host.get_database_directory == nullptr) return "get_database_directory";
+    if (host.perform_action == nullptr) return "perform_action";
+    if (host.log == nullptr) return "log";
+    if (host.get_access_token == nullptr) return "get_access_token";
+    if (host.get_feature_flags == nullptr) return "get_feature_flags";
+    return nullptr;
+}
+
+// A struct_size below the first version's, as the create's reason.
+experimentation_status RefuseStructSize(const char* name, std::uint32_t given, std::size_t smallest) {
+    RecordCreateError("%s->struct_size is %lu, smaller than the first version's %lu", name,
+                      static_cast<unsigned long>(given), static_cast<unsigned long>(smallest));
+    return EXPERIMENTATION_E_INVALID_ARGUMENT;
+}
+
+experimentation_status RefuseCreate(const char* why) {
+    RecordCreateError("%s", why);
+    return EXPERIMENTATION_E_INVALID_ARGUMENT;
 }
 
 experimentation_status ToStatus(Error error) {
@@ -109,15 +130,22 @@ EXPERIMENTATION_C_API const char* EXPERIMENTATION_CALL experimentation_version(v
 EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL experimentation_sdk_create(
     const experimentation_host* host, const experimentation_host_config* config, experimentation_sdk** sdk) {
     if (sdk != nullptr) *sdk = nullptr;
+    ClearCreateError();
     // A struct too small to hold release cannot be read at all, release included.
-    if (host == nullptr || host->struct_size < kHostSizeV1) return EXPERIMENTATION_E_INVALID_ARGUMENT;
+    if (host == nullptr) return RefuseCreate("host is null");
+    if (host->struct_size < kHostSizeV1) return RefuseStructSize("host", host->struct_size, kHostSizeV1);
     const experimentation_host callbacks = CopyVersioned(*host);
     // From here on every way out releases user_data exactly once: through this lease, or through
     // the CHost it moves into.
     UserDataLease lease(callbacks.release, callbacks.user_data);
-    if (sdk == nullptr || config == nullptr || config->struct_size < kConfigSizeV1 ||
-        !HasEveryCallback(callbacks))
+    if (sdk == nullptr) return RefuseCreate("sdk is null");
+    if (config == nullptr) return RefuseCreate("config is null");
+    if (config->struct_size < kConfigSizeV1)
+        return RefuseStructSize("config", config->struct_size, kConfigSizeV1);
+    if (const char* missing = MissingCallback(callbacks)) {
+        RecordCreateError("the host's %s callback is null", missing);
         return EXPERIMENTATION_E_INVALID_ARGUMENT;
+    }
     const experimentation_host_config settings = CopyVersioned(*config);
     try {
         auto handle = std::make_unique<experimentation_sdk>();
@@ -125,11 +153,18 @@ EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL experimentatio
         handle->sdk = std::make_unique<ExperimentationSDK>(handle->host);
         *sdk = handle.release();
         return EXPERIMENTATION_OK;
-    } catch (const HostCallbackFailed&) {
+    } catch (const HostCallbackFailed& failure) {
+        RecordCreateError("the host's %s callback returned %d during construction", failure.callback,
+                          static_cast<int>(failure.result));
         return EXPERIMENTATION_E_HOST;
     } catch (const std::bad_alloc&) {
+        RecordCreateError("out of memory during construction");
         return EXPERIMENTATION_E_NO_MEMORY;
+    } catch (const std::exception& exception) {
+        RecordCreateError("%s", exception.what());
+        return EXPERIMENTATION_E_INTERNAL;
     } catch (...) {
+        RecordCreateError("an exception of an unknown type reached the C interface during construction");
         return EXPERIMENTATION_E_INTERNAL;
     }
 }

@@ -20,6 +20,12 @@ using ordwin::serialize::MismatchedType;
 constexpr char kSmid[] = "exp-1";
 // 2024-05-17T12:34:56 UTC.
 constexpr std::time_t kMay17At123456 = 1715949296;
+// A 32-bit time_t (MinGW's default on x86) ends in January 2038: the clock must go past it. The
+// WebAssembly build's emscripten has no other, and skips the cases past 2038.
+#if !defined(__EMSCRIPTEN__)
+static_assert(sizeof(std::time_t) >= 8, "time_t must hold moments past 2038");
+#endif
+constexpr long long kJan1st2041 = 2240611200;
 
 ExperienceCounters StoredCounters(std::int32_t expSessionCount) {
     ExperienceCounters counters;
@@ -180,13 +186,28 @@ TEST(ExperienceRegistryExpiry, ComparesTheFirst18CharactersWithTheUtcClock) {
     }
 }
 
-TEST(ExperienceRegistryExpiry, AClockPast9999CannotBeCompared) {
+TEST(ExperienceRegistryExpiry, ComparesAClockPast2038) {
     if (sizeof(std::time_t) < 8) GTEST_SKIP() << "a 32-bit time_t holds no moment past 2038";
-    std::time_t now = static_cast<std::time_t>(253402300800LL);
-    ExperienceRegistry registry(false, [now] { return now; });
-    registry.SetLimits(kSmid, Limits(-1, -1, "2000-01-01T00:00:00"));
-    EXPECT_FALSE(registry.IsExpired(kSmid));
-    EXPECT_TRUE(registry.IsValid(kSmid));
+    struct Case {
+        const char* name;
+        long long now;
+        const char* expiry;
+        bool expired;
+    };
+    const Case cases[] = {
+        {"short of the expiry", kJan1st2041, "2041-01-01T00:00:10", false},
+        {"at the expiry", kJan1st2041, "2041-01-01T00:00:00", true},
+        {"past 9999, which cannot be compared", 253402300800, "2000-01-01T00:00:00", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::time_t now = static_cast<std::time_t>(c.now);
+        ExperienceRegistry registry(false, [now] { return now; });
+        registry.SetLimits(kSmid, Limits(-1, -1, c.expiry));
+        EXPECT_EQ(registry.IsExpired(kSmid), c.expired);
+        EXPECT_EQ(registry.IsValid(kSmid), !c.expired);
+        EXPECT_EQ(registry.HasExpired(c.expiry), c.expired);
+    }
 }
 
 // The layout is checked character by character; it agrees with the pattern on every string one
