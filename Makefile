@@ -54,7 +54,7 @@ docs:
 docs-test: build-asan
 	ctest --preset asan -L docs -j $(JOBS) --output-on-failure
 
-# The Windows x86-64 cross build with MinGW-w64, its tests run under Wine (README, "Windows"):
+# The Windows x86-64 cross build with MinGW-w64, its tests run under Wine (docs/windows.md):
 #   make windows-test   install MinGW-w64 and Wine if missing, cross-build experimentation.dll and
 #                       the tests, and run every test under Wine
 # make test runs it too when the machine has or can install them; WINDOWS_TEST=off skips it there.
@@ -78,7 +78,7 @@ windows-test: windows-build
 	    2>/dev/null || true; \
 	  exit $$status
 
-# The benchmarks against their yardsticks (README, "Performance"):
+# The benchmarks against their yardsticks (docs/performance.md):
 #   make bench   build them in Release in build/bench, run them and print the tables of ratios and
 #                of costs by stored experiences; a missed goal is marked, and the target then fails
 BENCH_DIR := build/bench
@@ -99,7 +99,7 @@ bench: deps
 	  --benchmark_out=$(BENCH_DIR)/scaling.json --benchmark_out_format=json > $(BENCH_DIR)/scaling.txt
 	python3 bench/print_table.py $(BENCH_DIR)/results.json $(BENCH_DIR)/scaling.json
 
-# The libFuzzer targets of fuzz/ (README, "Reliability"), built with clang in build/fuzz:
+# The libFuzzer targets of fuzz/ (docs/reliability.md), built with clang in build/fuzz:
 #   make fuzz         run each target FUZZ_SECONDS (60) from its seeds; a crash, a leak or a
 #                     sanitizer report fails it, with the input left in build/fuzz/fuzz-artifacts/
 #   make fuzz-smoke   the short form that make test runs: FUZZ_SMOKE_SECONDS (5) and at most

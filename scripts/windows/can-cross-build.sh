@@ -17,7 +17,7 @@ elif [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
   reason="installing MinGW-w64 and Wine needs root or sudo"
 fi
 if [ -n "$reason" ]; then
-  echo "Skipping the Windows cross build's tests: $reason (see the README, "The Windows build")."
+  echo "Skipping the Windows cross build's tests: $reason (see docs/windows.md)."
   exit 1
 fi
 exit 0
