@@ -49,6 +49,9 @@ public:
 
 private:
     class CallScope;
+    // Makes call, a call of the host's, within a CallScope, noting an exception that leaves it.
+    template <typename Call>
+    auto Forward(Call call) -> decltype(call());
 
     boost::shared_ptr<AppInterface> host_;
     CallGate gate_;

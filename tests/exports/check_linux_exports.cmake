@@ -3,13 +3,17 @@
 # exactly the functions that the C header declares (version node EXPERIMENTATION_C_1, or the node of
 # a later addition, EXPERIMENTATION_C_1.<n>: cmake/exports.map says which, and the ABI baseline
 # pins it). Nothing of Boost, the standard library, RapidJSON or SQLite may leak into a host's symbol space.
-# Usage: cmake -DLIBRARY=<libexperimentation.so> -DC_HEADER=<experimentation.h> -P check_linux_exports.cmake
+# Usage: cmake -DLIBRARY=<libexperimentation.so> -DC_HEADER=<experimentation.h> [-DNM=<the target's nm>]
+#              -P check_linux_exports.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/c_api_names.cmake)
 experimentation_c_api_names(${C_HEADER} c_names)
 
-execute_process(COMMAND nm -D --defined-only -C ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+if(NOT NM)
+  set(NM nm)
+endif()
+execute_process(COMMAND ${NM} -D --defined-only -C ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+  message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
 endif()
 string(REPLACE "\n" ";" lines "${symbols}")
 set(count 0)
