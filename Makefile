@@ -10,7 +10,7 @@ deps:
 	@scripts/install-deps.sh
 
 # What the tests need beyond the build: pytest and Mono for C# (bindings/), Doxygen for the
-# reference and Graphviz for the README's drawing of a state machine (tests/docs).
+# reference and Graphviz for the drawing of a state machine in docs/expsim.md (tests/docs).
 TEST_PACKAGES := python3-pytest mono-mcs mono-runtime doxygen graphviz
 
 test-deps:
@@ -123,7 +123,7 @@ $(addprefix test-,$(ALL_CROSS_PRESETS)): test-%:
 	  scripts/windows/stop-wine.sh build/$*/deps/wineprefix; \
 	  exit $$status
 
-# The benchmarks against their yardsticks (README, "Performance"):
+# The benchmarks against their yardsticks (docs/performance.md):
 #   make bench   build them in Release in build/bench, run them and print the tables of ratios and
 #                of costs by stored experiences; a missed goal is marked, and the target then fails
 BENCH_DIR := build/bench
@@ -144,7 +144,7 @@ bench: deps
 	  --benchmark_out=$(BENCH_DIR)/scaling.json --benchmark_out_format=json > $(BENCH_DIR)/scaling.txt
 	python3 bench/print_table.py $(BENCH_DIR)/results.json $(BENCH_DIR)/scaling.json
 
-# The libFuzzer targets of fuzz/ (README, "Reliability"), built with clang in build/fuzz:
+# The libFuzzer targets of fuzz/ (docs/reliability.md), built with clang in build/fuzz:
 #   make fuzz         run each target FUZZ_SECONDS (60) from its seeds; a crash, a leak or a
 #                     sanitizer report fails it, with the input left in build/fuzz/fuzz-artifacts/
 #   make fuzz-smoke   the short form that make test runs: FUZZ_SMOKE_SECONDS (5) and at most
