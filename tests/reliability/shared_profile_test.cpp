@@ -53,7 +53,9 @@ std::string Definition(const std::string& smid) {
 }
 
 TEST(SharedProfileTest, TwoInstancesOnOneDatabaseLoseNoCompletion) {
-    TempDir dir;
+    // In memory: the lock's wait is what is tested; a commit's fsync on a disk that the rest of the
+    // machine keeps busy can outlast it. (Without the wait, about a third of the writes fail there.)
+    TempDir dir(MemoryBackedTempBase());
     std::vector<pid_t> children;
     for (const char* smid : {"first", "second"}) {
         const pid_t child = fork();
