@@ -79,11 +79,14 @@ TEST(PlaygroundSessionTest, AllAtOnceOrStepByStepPrintsTheGoldenTranscript) {
         copy.Keep(steps);
         session.Advance(progress);
         ASSERT_EQ(progress.steps.size(), 1u);
-        EXPECT_EQ(progress.steps[0]["index"], steps);
+        EXPECT_EQ(progress.steps[0], steps);
         transcript += progress.transcript;
     }
     EXPECT_EQ(copy.Normalised(transcript), golden);
-    const json answer = session.Answer(progress);
+    const json answer = json::parse(session.Answer(progress));
+    EXPECT_EQ(answer["steps"], json::array({kSteps}));
+    ASSERT_EQ(answer["settled"].size(), 1u);
+    EXPECT_EQ(answer["settled"][0]["smid"], "onboarding-tour");
     ASSERT_EQ(answer["machines"].size(), 1u);
     EXPECT_EQ(answer["machines"][0]["smid"], "onboarding-tour");
     EXPECT_EQ(answer["machines"][0]["svg"].get<std::string>().rfind("<svg", 0), 0u);
@@ -115,7 +118,7 @@ TEST(PlaygroundSessionTest, AScenarioThatCannotBeReadRunsNothing) {
     copy.Keep(2);
     session.Advance(progress);
     ASSERT_EQ(progress.steps.size(), 1u) << "the next good reading runs the step it adds";
-    EXPECT_EQ(progress.steps[0]["index"], 2);
+    EXPECT_EQ(progress.steps[0], 2u);
 }
 
 }  // namespace

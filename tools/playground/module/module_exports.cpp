@@ -42,23 +42,27 @@ int KeepTheLock(sqlite3* database, const char** error, const sqlite3_api_routine
 
 const int kLockKept = sqlite3_auto_extension(reinterpret_cast<void (*)()>(KeepTheLock));
 
-char* Answer(const json& answer) {
-    const std::string text = answer.dump(-1, ' ', false, json::error_handler_t::replace);
+std::string Text(const json& answer) {
+    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+char* Answer(const std::string& text) {
     char* copy = static_cast<char*>(std::malloc(text.size() + 1));
     if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
     return copy;
 }
 
-// Runs body, turning what it throws into the answer the page shows.
+// Runs body, which gives the answer's JSON text, turning what it throws into the answer the page
+// shows.
 template <typename Body>
 char* Guarded(Body body) {
     try {
         return Answer(body());
     } catch (const expsim::InputError& error) {
-        return Answer({{"error", std::string("expsim: ") + error.what()}});
+        return Answer(Text({{"error", std::string("expsim: ") + error.what()}}));
     } catch (const std::exception& error) {
-        return Answer(
-            {{"error", std::string("an exception left the library (a library fault): ") + error.what()}});
+        return Answer(Text(
+            {{"error", std::string("an exception left the library (a library fault): ") + error.what()}}));
     }
 }
 
@@ -88,7 +92,7 @@ EMSCRIPTEN_KEEPALIVE char* playground_lint(const char* request) {
             }
             findings.push_back(std::move(list));
         }
-        return json{{"findings", std::move(findings)}};
+        return Text({{"findings", std::move(findings)}});
     });
 }
 
@@ -111,7 +115,7 @@ EMSCRIPTEN_KEEPALIVE char* playground_open(const char* request) {
 // Runs the steps the session's scenario file has gained since the last call.
 EMSCRIPTEN_KEEPALIVE char* playground_advance(void) {
     return Guarded([&] {
-        if (!session) return json{{"error", "no session is open"}};
+        if (!session) return Text({{"error", "no session is open"}});
         playground::Progress progress;
         session->Advance(progress);
         return session->Answer(progress);
@@ -121,7 +125,7 @@ EMSCRIPTEN_KEEPALIVE char* playground_advance(void) {
 // {} -> {"style": the style sheet of expsim's report pages, whose drawing rules the page applies}
 EMSCRIPTEN_KEEPALIVE char* playground_report_style(const char* request) {
     static_cast<void>(request);
-    return Guarded([] { return json{{"style", expsim::kReportStyle}}; });
+    return Guarded([] { return Text({{"style", expsim::kReportStyle}}); });
 }
 
 // Destroys the SDK, as a host that quits does, so that the page may clear its database.

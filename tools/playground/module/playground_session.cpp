@@ -1,8 +1,8 @@
 #include "playground_session.h"
 
-#include <map>
 #include <utility>
 
+#include "json/json_text.h"
 #include "replay/taken_responses.h"
 #include "report/chain_drawing.h"
 #include "scenario/scenario_reader.h"
@@ -11,14 +11,15 @@ namespace playground {
 
 using nlohmann::json;
 
-// The transcript as expsim prints it, and each step's settled state for the page.
+// The transcript as expsim prints it, the steps settled and the state after the last of them.
 class PlaygroundSession::Listener : public expsim::ReplayListener {
 public:
     explicit Listener(std::ostream& out) : transcript_(out, expsim::TranscriptOptions()) {}
 
     expsim::Transcript& transcript() { return transcript_; }
-    json TakeSteps() { return std::exchange(steps_, json::array()); }
-    const json& settled() const { return settled_; }
+    std::vector<std::size_t> TakeSteps() { return std::exchange(steps_, {}); }
+    // As the library wrote it: the page is shown only the last step's, so it is read only then.
+    const std::string& settled() const { return settled_; }
 
     void Step(std::size_t index, const std::string& name, const std::string& summary,
               const std::string& note) override {
@@ -48,16 +49,15 @@ public:
     }
     void Trace(const expsim::TraceLine& line) override { transcript_.Trace(line); }
     void Settled(const std::string& descriptions) override {
-        settled_ = json::parse(descriptions, nullptr, false);
-        if (!settled_.is_array()) settled_ = json::array();
-        steps_.push_back({{"index", index_}, {"settled", settled_}});
+        settled_ = descriptions;
+        steps_.push_back(index_);
     }
 
 private:
     expsim::Transcript transcript_;
     std::size_t index_ = 0;
-    json steps_ = json::array();
-    json settled_ = json::array();
+    std::vector<std::size_t> steps_;
+    std::string settled_ = "[]";
 };
 
 PlaygroundSession::PlaygroundSession(const std::string& scenarioFile, const std::string& name,
@@ -69,6 +69,8 @@ PlaygroundSession::PlaygroundSession(const std::string& scenarioFile, const std:
     std::string prefix = databaseFolder;
     if (prefix.empty() || prefix.back() != '/') prefix += '/';
     replay_ = std::make_unique<expsim::Replay>(scenario_.host, prefix, *listener_, options_);
+    for (std::size_t i = 0; i < done_ && i < scenario_.steps.size(); ++i)
+        NoteEvents(scenario_.steps[i]);
     if (start) {
         listener_->transcript().Begin(name, scenario_.description, prefix.substr(0, prefix.size() - 1));
         replay_->Start();
@@ -90,8 +92,10 @@ void PlaygroundSession::Advance(Progress& progress) {
 }
 
 void PlaygroundSession::Run(Progress& progress) {
-    for (; done_ < scenario_.steps.size(); ++done_)
+    for (; done_ < scenario_.steps.size(); ++done_) {
+        NoteEvents(scenario_.steps[done_]);
         replay_->Run(done_ + 1, scenario_.steps[done_]);
+    }
     Take(progress);
 }
 
@@ -101,22 +105,31 @@ void PlaygroundSession::Take(Progress& progress) {
     progress.steps = listener_->TakeSteps();
 }
 
-json PlaygroundSession::Answer(const Progress& progress) const {
-    return {{"transcript", progress.transcript}, {"steps", progress.steps}, {"machines", Machines()}};
+std::string PlaygroundSession::Answer(const Progress& progress) const {
+    // The library writes its descriptions as JSON; anything else is shown as no experience. Text
+    // that parses is JSON the page reads too, so it goes in as it is.
+    json settled = json::parse(listener_->settled(), nullptr, false);
+    const bool read = settled.is_array();
+    if (!read) settled = json::array();
+    std::string answer = "{\"transcript\":" + expsim::Quoted(progress.transcript) + ",\"steps\":[";
+    for (std::size_t i = 0; i < progress.steps.size(); ++i)
+        answer += (i == 0 ? "" : ",") + std::to_string(progress.steps[i]);
+    answer += "],\"settled\":" + (read ? listener_->settled() : std::string("[]"));
+    answer += ",\"machines\":" + Machines(settled) + "}";
+    return answer;
 }
 
-json PlaygroundSession::Machines() const {
-    // The events of each experience, from the first response of it the steps handed in.
-    std::map<std::string, json> maps;
-    for (std::size_t i = 0; i < done_ && i < scenario_.steps.size(); ++i) {
-        const expsim::Step& step = scenario_.steps[i];
-        if (step.kind != expsim::StepKind::kResponse) continue;
-        const json response = json::parse(step.payload, nullptr, false);
-        if (!response.is_object() || !response.contains("SM_ID") || !response["SM_ID"].is_string()) continue;
-        maps.emplace(response["SM_ID"].get<std::string>(), response.value("EventActionMap", json()));
-    }
-    json machines = json::array();
-    for (const json& description : listener_->settled()) {
+void PlaygroundSession::NoteEvents(const expsim::Step& step) {
+    if (step.kind != expsim::StepKind::kResponse) return;
+    const json response = json::parse(step.payload, nullptr, false);
+    if (!response.is_object() || !response.contains("SM_ID") || !response["SM_ID"].is_string()) return;
+    const std::string smid = response["SM_ID"].get<std::string>();
+    if (eventMaps_.count(smid) == 0) eventMaps_.emplace(smid, response.value("EventActionMap", json()));
+}
+
+std::string PlaygroundSession::Machines(const json& settled) const {
+    std::string machines = "[";
+    for (const json& description : settled) {
         if (!description.is_object()) continue;
         expsim::ChainMachine machine;
         machine.smid = description.value("smid", "");
@@ -127,8 +140,8 @@ json PlaygroundSession::Machines() const {
             machine.smType = state.value("SmType", 0);
             next = state.value("next", std::size_t{0});
         }
-        const auto found = maps.find(machine.smid);
-        if (found != maps.end() && found->second.is_object()) {
+        const auto found = eventMaps_.find(machine.smid);
+        if (found != eventMaps_.end() && found->second.is_object()) {
             for (const auto& entry : found->second.items()) {
                 if (entry.key() == "sm_init") {
                     machine.initActions = expsim::ActionNames(entry.value());
@@ -139,9 +152,11 @@ json PlaygroundSession::Machines() const {
                 }
             }
         }
-        machines.push_back({{"smid", machine.smid}, {"svg", expsim::ChainSvg(machine, next)}});
+        if (machines.size() > 1) machines += ',';
+        machines += "{\"smid\":" + expsim::Quoted(machine.smid) +
+                    ",\"svg\":" + expsim::Quoted(expsim::ChainSvg(machine, next)) + "}";
     }
-    return machines;
+    return machines + "]";
 }
 
 }  // namespace playground

@@ -4,6 +4,7 @@
 #define PLAYGROUND_PLAYGROUND_SESSION_H
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,11 +19,11 @@
 namespace playground {
 
 // What the page shows after the steps it asked for: the transcript lines they added, exactly as
-// expsim run --no-color prints them, and where the experiences stand after each.
+// expsim run --no-color prints them, and where the experiences stand after the last of them.
 struct Progress {
     std::string transcript;
-    // One per step run: {"index": N, "settled": DescribeExperience("") parsed}.
-    nlohmann::json steps = nlohmann::json::array();
+    // The indices of the steps run, 0 being the SDK's construction.
+    std::vector<std::size_t> steps;
 };
 
 class PlaygroundSession {
@@ -46,9 +47,11 @@ public:
     // that cannot be read.
     void Advance(Progress& progress);
 
-    // What the page is given after a call: {"transcript", "steps", "machines"}, the machines being
-    // [{"smid", "svg"}], each chain as the report draws it with where it stands after the last step.
-    nlohmann::json Answer(const Progress& progress) const;
+    // What the page is given after a call, as JSON text: {"transcript", "steps" (the indices),
+    // "settled" (DescribeExperience("") after the last step run so far; [] before any), "machines"
+    // ([{"smid", "svg"}], each chain as the report draws it with where it stands then)}. Built as
+    // text: the page parses it once, and a tree of it here would be built only to be written out.
+    std::string Answer(const Progress& progress) const;
 
 private:
     class Listener;
@@ -56,7 +59,9 @@ private:
     // Runs the steps of scenario_ beyond those run so far.
     void Run(Progress& progress);
     void Take(Progress& progress);
-    nlohmann::json Machines() const;
+    // Notes the events of the experience a response step hands in, from its first response.
+    void NoteEvents(const expsim::Step& step);
+    std::string Machines(const nlohmann::json& settled) const;
 
     std::string file_;
     expsim::Scenario scenario_;
@@ -65,6 +70,8 @@ private:
     expsim::RunOptions options_;
     std::unique_ptr<expsim::Replay> replay_;
     std::size_t done_ = 0;
+    // "EventActionMap" by SMID, read once from the steps as they run, not again for every answer.
+    std::map<std::string, nlohmann::json> eventMaps_;
 };
 
 }  // namespace playground

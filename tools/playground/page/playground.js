@@ -157,7 +157,7 @@ function emptySession(from) {
 
 function show(answer, append) {
   transcript = append ? transcript + answer.transcript : answer.transcript;
-  if (answer.steps.length) settled = answer.steps[answer.steps.length - 1].settled;
+  if (answer.steps.length) settled = answer.settled;
   machines = answer.machines;
   render();
   // When the first step appeared, from the start of the page's load (the benchmark reads it).
