@@ -125,5 +125,47 @@ TEST(JsonReaderTest, NestingIsLimitedAsTheLibraryLimitsItWithoutRecursingFurther
     EXPECT_EQ(fault.position.column, 7u + 500u);
 }
 
+// The check without a tree says what reading says: read, or nested too deep (however the rest
+// goes), or neither.
+TEST(JsonReaderTest, TheCheckAloneAgreesWithReading) {
+    const struct {
+        const char* name;
+        std::string text;
+        bool agreed;
+    } rows[] = {
+        {"a document", "{\"a\": [1, 2.5, \"x\\u00e9\", true, null], \"b\": {}}", true},
+        {"bytes that are no UTF-8", "[\"\xff\xc3\"]", true},
+        {"a NUL after the value ends the text", std::string("{}\0 trailing", 12), true},
+        {"as deep as the limit", "[[[]]]", true},
+        {"deeper than the limit, broken further on", "[[[[]]]] broken", true},
+        {"broken before it is too deep", "[[x[[]]]]", false},
+        {"a NUL inside a string", std::string("[\"a\0b\"]", 7), false},
+        {"an empty text", "", false},
+        {"trailing text", "{} {}", false},
+        {"a missing comma", "{\"a\": 1 \"b\": 2}", false},
+    };
+    JsonReadOptions options;
+    options.maxNesting = 3;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        JsonFault fault;
+        const bool read = ReadJson(row.text, fault, options).has_value();
+        EXPECT_EQ(read || fault.tooDeep, row.agreed);
+        EXPECT_EQ(ReadsOrNestsTooDeep(row.text, options.maxNesting), row.agreed);
+    }
+    // A million levels: stopped at the limit, not recursing down them.
+    EXPECT_TRUE(ReadsOrNestsTooDeep(std::string(1000000, '[') + std::string(1000000, ']')));
+}
+
+// Quoted writes ASCII itself and leaves the rest to the JSON library: the same text either way.
+TEST(JsonTextTest, QuotedIsTheDisplayJsonOfTheString) {
+    std::string ascii;
+    for (int c = 0; c < 0x80; ++c)
+        ascii += static_cast<char>(c);
+    for (const std::string& text :
+         {ascii, std::string("caf\xc3\xa9 \"x\""), std::string("a\xff\nb"), std::string()})
+        EXPECT_EQ(Quoted(text), DisplayJson(nlohmann::json(text)));
+}
+
 }  // namespace
 }  // namespace expsim

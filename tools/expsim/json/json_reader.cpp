@@ -197,6 +197,50 @@ std::optional<nlohmann::json> ReadJson(const std::string& text, JsonFault& fault
     return std::nullopt;
 }
 
+namespace {
+
+// The reader's events, counted only for depth: the one way a handler of ReadJson stops the reader.
+class NestingCounter : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, NestingCounter> {
+public:
+    explicit NestingCounter(std::size_t maxNesting) : maxNesting_(maxNesting) {}
+
+    bool StartObject() { return Open(); }
+    bool StartArray() { return Open(); }
+    bool EndObject(rapidjson::SizeType) { return Close(); }
+    bool EndArray(rapidjson::SizeType) { return Close(); }
+
+    bool tooDeep() const { return tooDeep_; }
+
+private:
+    bool Open() {
+        if (depth_ >= maxNesting_) {
+            tooDeep_ = true;
+            return false;
+        }
+        ++depth_;
+        return true;
+    }
+    bool Close() {
+        --depth_;
+        return true;
+    }
+
+    const std::size_t maxNesting_;
+    std::size_t depth_ = 0;
+    bool tooDeep_ = false;
+};
+
+}  // namespace
+
+bool ReadsOrNestsTooDeep(const std::string& text, std::size_t maxNesting) {
+    // The same grammar and flags as ReadJson; a NUL byte or the end of the text reads as NUL in
+    // both streams.
+    rapidjson::StringStream stream(text.c_str());
+    NestingCounter counter(maxNesting);
+    rapidjson::Reader reader;
+    return !reader.Parse<rapidjson::kParseDefaultFlags>(stream, counter).IsError() || counter.tooDeep();
+}
+
 std::optional<nlohmann::json> ReadJson(const std::string& text) {
     JsonFault fault;
     return ReadJson(text, fault);

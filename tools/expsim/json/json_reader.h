@@ -73,6 +73,11 @@ struct JsonReadOptions {
 std::optional<nlohmann::json> ReadJson(const std::string& text, JsonFault& fault,
                                        const JsonReadOptions& options = {});
 
+// Whether ReadJson(text, fault, options with maxNesting) reads text or finds it nested too deep
+// (fault.tooDeep), told without building the value: for a text that is only checked before it is
+// handed to the library. Never recurses deeper than the limit.
+bool ReadsOrNestsTooDeep(const std::string& text, std::size_t maxNesting = kLibraryNesting);
+
 // The value of a text that is known to be JSON (one the library wrote), or nothing.
 std::optional<nlohmann::json> ReadJson(const std::string& text);
 

@@ -86,7 +86,15 @@ std::string DisplayJson(const nlohmann::json& value) {
 }
 
 std::string Quoted(const std::string& text) {
-    return DisplayJson(nlohmann::json(text));
+    // ASCII needs no replacement, and nlohmann writes it as AppendString does: the common case
+    // without copying the text into a JSON value first (a transcript quotes several per step).
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return DisplayJson(nlohmann::json(text));
+    }
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    AppendString(quoted, text);
+    return quoted;
 }
 
 const nlohmann::json& MemberOrNull(const nlohmann::json& object, const char* key) {

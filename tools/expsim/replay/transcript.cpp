@@ -26,11 +26,31 @@ void Transcript::Emit(const nlohmann::ordered_json& record) {
 }
 
 void Transcript::Readable(Tone tone, const char* kind, const std::string& text) {
+    // "[ 3] result   ...": the step right-aligned in two places, the kind left-aligned in eight
+    // (kinds are ASCII words). Put together by hand: a line is written for every call the library
+    // makes, and the page runs this in WebAssembly, where a general formatter costs several times
+    // what it does natively.
+    const std::string step = std::to_string(step_);
+    std::string line;
+    line.reserve(step.size() + text.size() + 16);
+    line += '[';
+    if (step.size() < 2) line += ' ';
+    line += step;
+    line += "] ";
+    line += kind;
+    for (std::size_t width = std::char_traits<char>::length(kind); width < 8; ++width)
+        line += ' ';
+    line += ' ';
     // One line per call, whatever bytes the call carried.
-    std::string flat;
-    for (const char c : text)
-        flat += c == '\n' ? "\\n" : (c == '\r' ? "\\r" : std::string(1, c));
-    std::string line = fmt::format("[{:>2}] {:<8} {}", step_, kind, flat);
+    for (const char c : text) {
+        if (c == '\n') {
+            line += "\\n";
+        } else if (c == '\r') {
+            line += "\\r";
+        } else {
+            line += c;
+        }
+    }
     if (options_.color) {
         fmt::text_style style;
         switch (tone) {

@@ -131,9 +131,10 @@ std::string ReadPayload(ObjectFields& fields, const std::filesystem::path& folde
         }
         // Text that is meant to be broken goes in "text"; a broken file is a mistake. A file nested
         // deeper than the library reads is JSON all the same, and the library's refusal of it is
-        // worth replaying.
+        // worth replaying. Checked without building its value, which the library builds itself;
+        // only a broken file is read again, for where it breaks.
         JsonFault fault;
-        if (!ReadJson(text, fault) && !fault.tooDeep) {
+        if (!ReadsOrNestsTooDeep(text) && !ReadJson(text, fault) && !fault.tooDeep) {
             throw InputError(resolved.string(),
                              "line " + std::to_string(fault.position.line) + ", column " +
                                  std::to_string(fault.position.column),

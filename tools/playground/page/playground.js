@@ -685,8 +685,9 @@ async function benchmarkSessions(index, runs) {
   }
   const started = performance.now();
   for (let run = 0; run < runs; run++) {
+    // One new folder, as the native sessions make one (makeTree would look up every parent first).
     const database = folder + "/db" + run;
-    makeTree(database);
+    module.FS.mkdir(database);
     const opened = call("playground_open",
       { scenario: folder + "/scenario.json", name: example.path, database, start: true, run: true });
     if (opened.error) throw new Error(opened.error);
