@@ -5,6 +5,7 @@
 
 #include "content/content_references.h"
 #include "protocol/host_texts.h"
+#include "protocol/response_keys.h"
 #include "serialize/json_reader.h"
 #include "serialize/json_writer.h"
 
@@ -93,7 +94,7 @@ int ContentCache::RecordDownload(const char* notification) {
 ContentCache::Resolution ContentCache::Resolve(const JsonValue& action) const {
     const JsonObject* content = ContentOf(action);
     if (content == nullptr) return Resolution();
-    const JsonValue* file = FindMember(*content, "file");
+    const JsonValue* file = FindMember(*content, keys::kFile);
     // Intake refuses a "file" that is not a string, so every stored action resolves.
     if (file == nullptr || file->GetType() != ValueType::String) return Resolution();
     auto local = LocalPaths.find(file->GetString());
@@ -101,16 +102,7 @@ ContentCache::Resolution ContentCache::Resolve(const JsonValue& action) const {
     return Resolution{file, &local->second};
 }
 
-void ContentCache::ResolveContent(JsonValue& action) const {
-    if (ContentOf(action) == nullptr) return;
-    JsonObject& content = action.GetObject().find("content")->second.GetObject();
-    auto file = content.find("file");
-    if (file == content.end() || file->second.GetType() != ValueType::String) return;
-    auto local = LocalPaths.find(file->second.GetString());
-    if (local != LocalPaths.end()) file->second.SetString(local->second);
-}
-
-void ContentCache::WriteResolved(const JsonValue& action, std::string& text) const {
+void ContentCache::ResolveContent(const JsonValue& action, std::string& text) const {
     const Resolution resolution = Resolve(action);
     if (resolution.file == nullptr) {
         WriteJson(action, text, false);

@@ -33,15 +33,14 @@ public:
     // recorded or ignored as unreadable or without "localPath"; 1 when "localPath" is present but
     // "href" is missing or either is not a string (nothing recorded).
     int RecordDownload(const char* notification);
-    // Replaces the action's content "file" by its local path when that download was recorded.
-    void ResolveContent(ordwin::serialize::JsonValue& action) const;
-    // The action's compact JSON text as ResolveContent would leave it, the action itself unchanged:
-    // a stored action is delivered without a copy of it.
-    void WriteResolved(const ordwin::serialize::JsonValue& action, std::string& text) const;
+    // Writes the action's compact JSON text into text with its content "file" replaced by the
+    // local path where that download was recorded. The action itself is left as it is: a stored
+    // action is delivered without a copy of it.
+    void ResolveContent(const ordwin::serialize::JsonValue& action, std::string& text) const;
 
 private:
     // The action's content "file" whose download was recorded, and where it went; file nullptr
-    // when ResolveContent would change nothing.
+    // when the action is written as it stands.
     struct Resolution {
         const ordwin::serialize::JsonValue* file = nullptr;
         const std::string* localPath = nullptr;

@@ -1,5 +1,7 @@
 #include "content/content_references.h"
 
+#include "protocol/response_keys.h"
+
 namespace experimentation {
 
 using ordwin::serialize::FindMember;
@@ -10,14 +12,14 @@ using ordwin::serialize::ValueType;
 namespace content_detail {
 
 std::string ReferenceFault(const std::string& action, const char* reason) {
-    return "AG." + action + ".content." + reason;
+    return std::string(keys::kAg) + "." + action + "." + keys::kContent + "." + reason;
 }
 
 }  // namespace content_detail
 
 const JsonObject* ContentOf(const JsonValue& action) {
     if (action.GetType() != ValueType::Object) return nullptr;
-    const JsonValue* content = FindMember(action.GetObject(), "content");
+    const JsonValue* content = FindMember(action.GetObject(), keys::kContent);
     if (content == nullptr || content->GetType() != ValueType::Object) return nullptr;
     return &content->GetObject();
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "protocol/host_texts.h"
+#include "protocol/response_keys.h"
 #include "serialize/json_value.h"
 
 namespace experimentation {
@@ -39,8 +40,8 @@ std::string WalkContentReferences(const ordwin::serialize::JsonObject& actions, 
     for (const auto& member : actions) {
         const ordwin::serialize::JsonObject* content = ContentOf(member.second);
         if (content == nullptr) continue;
-        if (content->count("url") != 0) {
-            const JsonValue* manifest = FindMember(*content, "manifest");
+        if (content->count(keys::kUrl) != 0) {
+            const JsonValue* manifest = FindMember(*content, keys::kManifest);
             if (manifest == nullptr)
                 return content_detail::ReferenceFault(member.first, texts::kReasonManifestMissing);
             if (manifest->GetType() != ValueType::String) {
@@ -48,7 +49,7 @@ std::string WalkContentReferences(const ordwin::serialize::JsonObject& actions, 
             }
             visit(ContentReference::Manifest, manifest->GetString());
         }
-        if (const JsonValue* file = FindMember(*content, "file")) {
+        if (const JsonValue* file = FindMember(*content, keys::kFile)) {
             if (file->GetType() != ValueType::String) {
                 return content_detail::ReferenceFault(member.first, texts::kReasonFileNotString);
             }

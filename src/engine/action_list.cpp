@@ -1,16 +1,16 @@
 #include "engine/action_list.h"
 
+#include "engine/kind_name.h"
 #include "protocol/host_texts.h"
-#include "serialize/json_kind_name.h"
+#include "protocol/response_keys.h"
 
 namespace experimentation {
 
 using ordwin::serialize::JsonValue;
-using ordwin::serialize::KindName;
 using ordwin::serialize::ValueType;
 
 std::string ActionListFault(const JsonValue& entry, const std::string& event) {
-    const std::string path = "\"EventActionMap\".\"" + event + "\"";
+    const std::string path = "\"" + std::string(keys::kEventActionMap) + "\".\"" + event + "\"";
     if (entry.GetType() != ValueType::Array) {
         return path + texts::kReasonIs + KindName(entry.GetType()) + texts::kReasonNotActionNames;
     }

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/expiry.h"
-#include "experimentation/Exceptions.h"
+#include "protocol/response_keys.h"
 
 namespace experimentation {
 
@@ -39,23 +39,8 @@ void ExperienceRegistry::SetCounters(const std::string& smid, const ExperienceCo
     Record(smid).counters = counters;
 }
 
-void ExperienceRegistry::SetEventActionMaps(const std::string& smid, const EventActionMaps& maps) {
-    // Copied aside first so that a failing copy leaves the stored maps as they were.
-    EventActionMaps copy = maps;
-    Record(smid).maps = std::move(copy);
-}
-
-void ExperienceRegistry::SetEventActionMaps(const std::string& smid, EventActionMaps&& maps) {
+void ExperienceRegistry::SetEventActionMaps(const std::string& smid, EventActionMaps maps) {
     Record(smid).maps = std::move(maps);
-}
-
-int ExperienceRegistry::GetEventActionMaps(const std::string& smid, EventActionMaps& out) const {
-    const ExperienceRecord* record = Find(smid);
-    if (record == nullptr) return 1;
-    // Copied aside first so that a failing copy leaves out as it was.
-    EventActionMaps copy = record->maps;
-    out = std::move(copy);
-    return 0;
 }
 
 std::int32_t ExperienceRegistry::GetInSessionCount(const std::string& smid) {
@@ -109,13 +94,13 @@ const char* ExperienceRegistry::CountLimitRule(const ExperienceRecord& record) c
     const ExperienceCounters& counters = record.counters;
     const ExperienceLimits& limits = record.limits;
     if (limits.PerSessionCount != kNoLimit && limits.PerSessionCount <= counters.InSessionCount) {
-        return "PerSessionCount";
+        return keys::kPerSessionCount;
     }
     // The total is settled once per session: completions later in the session raise
     // ExpSessionCount, but they only bite from the next session on.
     if (counters.TotalLimitChecked) return nullptr;
     if (limits.TotalSessionsCount != kNoLimit && limits.TotalSessionsCount <= counters.ExpSessionCount) {
-        return "TotalSessionsCount";
+        return keys::kTotalSessionsCount;
     }
     return nullptr;
 }
@@ -140,18 +125,6 @@ bool ExperienceRegistry::IsValid(const std::string& smid) {
     if (record.counters.Invalidated) return false;
     if (IsExpired(record)) return false;
     return !IsCountLimitReached(record);
-}
-
-void ExperienceRegistry::ProcessEvent(const std::string& smid, const std::string& event,
-                                      std::vector<JsonValue>& actions) {
-    actions.clear();
-    // Gathered aside so that a failing copy leaves the caller with none of the event's actions
-    // rather than the first few.
-    std::vector<JsonValue> found;
-    const std::string fault =
-        ForEachAction(smid, event, [&found](const JsonValue& action) { found.push_back(action); });
-    if (!fault.empty()) throw ordwin::serialize::MismatchedType();
-    actions.swap(found);
 }
 
 const ExperienceRecord& ExperienceRegistry::RecordOrDefault(const std::string& smid) const {

@@ -9,11 +9,11 @@
 #include <ctime>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "engine/action_list.h"
 #include "engine/clock.h"
 #include "engine/expiry.h"
+#include "protocol/response_keys.h"
 #include "serialize/json_value.h"
 
 namespace experimentation {
@@ -24,15 +24,21 @@ using ordwin::serialize::JsonValue;
 // A count limit that never holds.
 constexpr std::int32_t kNoLimit = -1;
 
-// The reserved events: "sm_init" is processed when an experience is taken in, "sm_end" when its
-// state machine ends. Any other key of an "EventActionMap" is an event only the host reports.
-constexpr char kInitEvent[] = "sm_init";
-constexpr char kEndEvent[] = "sm_end";
-
 struct ExperienceLimits {
     std::int32_t TotalSessionsCount = 0;  // -1: no limit
     std::int32_t PerSessionCount = 0;     // -1: no limit
     std::string Expiry;                   // "%Y-%m-%dT%H:%M:%S" in UTC; empty or malformed: none
+};
+
+// Each count limit with the response key it is read from, shown under and reported by when it is
+// reached: the intake and DescribeExperience walk this table rather than name the limits.
+struct CountLimitField {
+    const char* key;
+    std::int32_t ExperienceLimits::*field;
+};
+constexpr CountLimitField kCountLimitFields[] = {
+    {keys::kPerSessionCount, &ExperienceLimits::PerSessionCount},
+    {keys::kTotalSessionsCount, &ExperienceLimits::TotalSessionsCount},
 };
 
 struct ExperienceCounters {
@@ -60,14 +66,13 @@ class ExperienceRegistry {
 public:
     explicit ExperienceRegistry(bool enforceCountLimits, Clock clock = SystemClockNow);
 
-    // Every operation but GetEventActionMaps and Find first creates the default record (empty
+    // Every operation but the read-only views below first creates the default record (empty
     // maps, counters 0, both limits 0, no expiry) for an smid that has none.
     void SetLimits(const std::string& smid, const ExperienceLimits& limits);
     void SetCounters(const std::string& smid, const ExperienceCounters& counters);
-    void SetEventActionMaps(const std::string& smid, const EventActionMaps& maps);
-    void SetEventActionMaps(const std::string& smid, EventActionMaps&& maps);
-    // 0 and copies of both maps when the record exists; 1, out untouched, nothing created.
-    int GetEventActionMaps(const std::string& smid, EventActionMaps& out) const;
+    // Takes the maps in whole; a caller that keeps its own passes a copy, made before the record
+    // is touched.
+    void SetEventActionMaps(const std::string& smid, EventActionMaps maps);
     std::int32_t GetInSessionCount(const std::string& smid);
     std::int32_t GetExpSessionCount(const std::string& smid);
     // One completion: the first of the session also counts a session.
@@ -79,19 +84,18 @@ public:
     bool IsCountLimitReached(const std::string& smid);
     // Not invalidated, not expired, no count limit reached (in that order).
     bool IsValid(const std::string& smid);
-    // actions is emptied, then receives copies of the event's actions in order; a name that AG
-    // lacks gives a Null. Throws MismatchedType when the event's entry is not an array of strings.
-    // Never changes the stored maps.
-    void ProcessEvent(const std::string& smid, const std::string& event, std::vector<JsonValue>& actions);
-    // The same actions handed to deliver(const JsonValue& action) one at a time, in order, each
-    // the record's own (a name that AG lacks as a Null), so that nothing is copied ahead of its
-    // delivery. Returns why the event's entry is no array of strings, having handed nothing; empty
-    // otherwise. Creates the default record, as ProcessEvent does.
+    // The event's actions handed to deliver(const JsonValue& action) one at a time, in the order
+    // of its entry in EventActionMap, each the record's own (a name that AG lacks as a Null, a
+    // name listed twice twice), so that nothing is copied ahead of its delivery. Returns why the
+    // entry is no array of strings, having handed nothing; empty otherwise, and for an event
+    // without an entry. Never changes the stored maps.
     template <typename Deliver>
-    std::string ForEachAction(const std::string& smid, const std::string& event, Deliver&& deliver);
+    std::string ProcessEvent(const std::string& smid, const std::string& event, Deliver&& deliver);
 
-    // Read-only views, for diagnostics; nothing is created.
+    // Read-only views; nothing is created. Find: nullptr when smid has no record.
+    // RecordOrDefault: the record of smid, or the default record when it has none.
     const ExperienceRecord* Find(const std::string& smid) const;
+    const ExperienceRecord& RecordOrDefault(const std::string& smid) const;
     bool EnforceCountLimits() const { return enforceCountLimits_; }
     // Whether expiry is well formed and the current time has reached it; changes nothing.
     bool HasExpired(const std::string& expiry) const;
@@ -111,8 +115,6 @@ private:
     // The current moment in the layout of "Expiry", formatted once for each reading of the clock
     // that differs from the last one; nullptr when the moment cannot be written in the layout.
     const char* FormattedNow() const;
-    // The record of smid, or the default record when it has none; creates nothing.
-    const ExperienceRecord& RecordOrDefault(const std::string& smid) const;
     // The count limit that record has reached, without side effects; nullptr when none or when
     // limits are not enforced.
     const char* CountLimitRule(const ExperienceRecord& record) const;
@@ -128,8 +130,8 @@ private:
 };
 
 template <typename Deliver>
-std::string ExperienceRegistry::ForEachAction(const std::string& smid, const std::string& event,
-                                              Deliver&& deliver) {
+std::string ExperienceRegistry::ProcessEvent(const std::string& smid, const std::string& event,
+                                             Deliver&& deliver) {
     static const JsonValue kMissingAction;
     const EventActionMaps& maps = Record(smid).maps;
     return WalkActionList(maps.EventActionMap, event, [&](const std::string& name) {

@@ -8,6 +8,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "protocol/response_keys.h"
 #include "serialize/number_conversion.h"
 
 namespace experimentation {
@@ -22,12 +23,12 @@ void FSMStateMachine::Build(const JsonValue& definition) {
     if (definition.GetType() != ordwin::serialize::Object) return;
     const ordwin::serialize::JsonObject& members = definition.GetObject();
 
-    if (const JsonValue* smType = FindMember(members, "SM_Type")) {
+    if (const JsonValue* smType = FindMember(members, keys::kSmType)) {
         // Any kind but a number, Null included, throws here and leaves the machine without states.
         SmType = ordwin::serialize::SaturatingInt32(smType->GetNumber());
     }
 
-    const JsonValue* age = FindMember(members, "AGE");
+    const JsonValue* age = FindMember(members, keys::kAge);
     if (age == nullptr || age->GetType() != ordwin::serialize::Array) return;
     const JsonArray& contexts = age->GetArray();
     // Built aside: a failing allocation must not leave a sequence without its final state.
@@ -41,22 +42,6 @@ void FSMStateMachine::Build(const JsonValue& definition) {
     states.push_back(FsmState{std::string(), FinalState});
     States.swap(states);
     Current = 0;
-}
-
-bool FSMStateMachine::Process(const std::string& context) {
-    // Called for every machine on every context change: compares in place and never allocates.
-    if (Current >= States.size()) return false;
-    if (context == States[Current].Context) {
-        ++Current;
-        return true;
-    }
-    // The context that broke the sequence is not tried against the first state again.
-    if (SmType == 0) Current = 0;
-    return false;
-}
-
-bool FSMStateMachine::IsEnded() const {
-    return Current < States.size() && States[Current].Kind == FinalState;
 }
 
 namespace {

@@ -31,14 +31,13 @@ using ordwin::serialize::JsonValue;
 //              |     SmType 0 only; with any other SmType,             |
 //              |     another context leaves the machine where it is    |
 //              |                                                       |
-//              +---------------- Reset, by ApplyContext ---------------+
+//              +------------ back at once, by ApplyContext ------------+
 //
-//   from        offered context   SmType   to     Process returns   made by
-//   Si (i < n)  ci                any      Si+1   true              Process
-//   Sn          cn                any      F      true              Process (IsEnded now true)
-//   Si          anything else     0        S1     false             Process
-//   Si          anything else     not 0    Si     false             Process
-//   F           -                 -        S1     -                 ApplyContext -> Reset
+//   from        offered context   SmType   to
+//   Si (i < n)  ci                any      Si+1
+//   Sn          cn                any      F, and at once S1: ApplyContext returns the SMID
+//   Si          anything else     0        S1 (the context is not tried against c1 again)
+//   Si          anything else     not 0    Si
 //
 // ApplyContext offers each context to the machines in byte order of their SMID and stops at the
 // first that reaches F, so at most one experience ends per context, and no machine waits on F
@@ -72,10 +71,6 @@ public:
     // Replaces the states from {"SM_Type": number, "AGE": [strings]}. Throws MismatchedType when
     // "SM_Type" is present but not a number; the machine then has no states.
     void Build(const JsonValue& definition);
-    // Offers one context; true when the machine advanced. Never allocates.
-    bool Process(const std::string& context);
-    // Whether the machine awaits nothing more: it stands on its final state.
-    bool IsEnded() const;
     // Whether Build found no expected context; such a machine never advances.
     bool IsEmpty() const { return States.empty(); }
     // The context that ends the machine (its last expected one); nullptr for a machine without
@@ -85,9 +80,6 @@ public:
     }
     // Whether the machine awaits its last context now: offered it, it ends.
     bool AwaitsLastContext() const { return !States.empty() && Current + 2 == States.size(); }
-    // Back to the first expected context.
-    void Reset() { Current = 0; }
-
     const std::vector<FsmState>& GetStates() const { return States; }
     // The index in GetStates() of the state awaited next; GetStates().size() when there is none.
     std::size_t GetCurrent() const { return Current; }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "protocol/response_keys.h"
 #include "serialize/number_conversion.h"
 
 namespace experimentation {
@@ -29,30 +30,30 @@ JsonValue TakeMemberOrNull(JsonObject& object, const char* key) {
 }  // namespace
 
 std::int32_t SmVersionOf(const JsonObject& response) {
-    return SaturatingInt32(response.at("SM_Version").GetNumber());
+    return SaturatingInt32(response.at(keys::kSmVersion).GetNumber());
 }
 
 ExperienceLimits LimitsOf(const JsonObject& response) {
     ExperienceLimits limits;
-    limits.TotalSessionsCount = LimitOf(response, "TotalSessionsCount");
-    limits.PerSessionCount = LimitOf(response, "PerSessionCount");
-    const JsonValue* expiry = FindMember(response, "Expiry");
+    for (const CountLimitField& limit : kCountLimitFields)
+        limits.*limit.field = LimitOf(response, limit.key);
+    const JsonValue* expiry = FindMember(response, keys::kExpiry);
     if (expiry != nullptr && expiry->GetType() == ValueType::String) limits.Expiry = expiry->GetString();
     return limits;
 }
 
 JsonValue TakeMachineDefinition(JsonObject& response) {
     JsonValue definition(ValueType::Object);
-    const JsonValue* smType = FindMember(response, "SM_Type");
-    definition.GetObject()["SM_Type"] = smType != nullptr ? *smType : JsonValue();
-    definition.GetObject()["AGE"] = TakeMemberOrNull(response, "AGE");
+    const JsonValue* smType = FindMember(response, keys::kSmType);
+    definition.GetObject()[keys::kSmType] = smType != nullptr ? *smType : JsonValue();
+    definition.GetObject()[keys::kAge] = TakeMemberOrNull(response, keys::kAge);
     return definition;
 }
 
 EventActionMaps TakeEventActionMaps(JsonObject& response) {
     EventActionMaps maps;
-    maps.AG = std::move(response.at("AG").GetObject());
-    maps.EventActionMap = std::move(response.at("EventActionMap").GetObject());
+    maps.AG = std::move(response.at(keys::kAg).GetObject());
+    maps.EventActionMap = std::move(response.at(keys::kEventActionMap).GetObject());
     return maps;
 }
 

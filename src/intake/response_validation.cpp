@@ -3,15 +3,15 @@
 #include "content/content_references.h"
 #include "engine/action_list.h"
 #include "engine/experience_registry.h"
+#include "engine/kind_name.h"
 #include "protocol/host_texts.h"
-#include "serialize/json_kind_name.h"
+#include "protocol/response_keys.h"
 
 namespace experimentation {
 
 using ordwin::serialize::FindMember;
 using ordwin::serialize::JsonObject;
 using ordwin::serialize::JsonValue;
-using ordwin::serialize::KindName;
 using ordwin::serialize::ValueType;
 
 namespace {
@@ -30,20 +30,20 @@ std::string FindKindFault(const JsonObject& object, const std::string& key, Valu
 }  // namespace
 
 std::string FindIdentityFault(const JsonObject& response) {
-    std::string fault = FindKindFault(response, "SM_ID", ValueType::String);
+    std::string fault = FindKindFault(response, keys::kSmId, ValueType::String);
     // The stored table hands an SMID back only up to its first NUL: the start-up load would give
     // the counters of "a\0b" to "a", and the experience would lose them at every restart.
-    if (fault.empty() && response.at("SM_ID").GetString().find('\0') != std::string::npos) {
+    if (fault.empty() && response.at(keys::kSmId).GetString().find('\0') != std::string::npos) {
         fault = texts::kReasonNulInSmid;
     }
     // An empty SMID would run a machine whose end reads as "no machine ended": it could never
     // complete, and, sorting first, it would take every context it ends on from the others.
-    if (fault.empty() && response.at("SM_ID").GetString().empty()) fault = texts::kReasonEmptySmid;
+    if (fault.empty() && response.at(keys::kSmId).GetString().empty()) fault = texts::kReasonEmptySmid;
     return fault;
 }
 
 std::string FindVersionFault(const JsonObject& response) {
-    return FindKindFault(response, "SM_Version", ValueType::Number);
+    return FindKindFault(response, keys::kSmVersion, ValueType::Number);
 }
 
 std::string FindActionListFault(const JsonObject& eventActionMap, const std::string& event) {
@@ -51,11 +51,12 @@ std::string FindActionListFault(const JsonObject& eventActionMap, const std::str
 }
 
 std::string FindDefinitionFault(const JsonObject& response) {
-    std::string fault = FindKindFault(response, "SM_Type", ValueType::Number);
-    if (fault.empty()) fault = FindKindFault(response, "AG", ValueType::Object);
-    if (fault.empty()) fault = FindKindFault(response, "EventActionMap", ValueType::Object);
-    if (fault.empty()) fault = FindActionListFault(response.at("EventActionMap").GetObject(), kInitEvent);
-    if (fault.empty()) fault = FindContentReferenceFault(response.at("AG"));
+    std::string fault = FindKindFault(response, keys::kSmType, ValueType::Number);
+    if (fault.empty()) fault = FindKindFault(response, keys::kAg, ValueType::Object);
+    if (fault.empty()) fault = FindKindFault(response, keys::kEventActionMap, ValueType::Object);
+    if (fault.empty())
+        fault = FindActionListFault(response.at(keys::kEventActionMap).GetObject(), keys::kInitEvent);
+    if (fault.empty()) fault = FindContentReferenceFault(response.at(keys::kAg));
     return fault;
 }
 

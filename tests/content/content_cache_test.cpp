@@ -51,11 +51,9 @@ TEST(ContentCacheTest, ResolvesOnlyARecordedFileOfAContentObject) {
         SCOPED_TRACE(c.action);
         JsonValue action = Parse(c.action);
         std::string written;
-        cache.WriteResolved(action, written);
+        cache.ResolveContent(action, written);
         EXPECT_EQ(written, c.expected);
-        EXPECT_EQ(Write(action), Write(Parse(c.action))) << "WriteResolved leaves the action as it is";
-        cache.ResolveContent(action);
-        EXPECT_EQ(Write(action), c.expected);
+        EXPECT_EQ(Write(action), Write(Parse(c.action))) << "ResolveContent leaves the action as it is";
     }
     EXPECT_EQ(host->transcript, std::vector<std::string>{});
 }

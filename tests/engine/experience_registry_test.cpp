@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/expiry.h"
+#include "serialize/json_writer.h"
 
 namespace experimentation {
 namespace {
 
 using ordwin::serialize::JsonArray;
-using ordwin::serialize::MismatchedType;
 
 constexpr char kSmid[] = "exp-1";
 // 2024-05-17T12:34:56 UTC.
@@ -236,6 +236,19 @@ protected:
 
     const EventActionMaps& Stored() const { return registry_.Find(kSmid)->maps; }
 
+    // The event's actions as ProcessEvent hands them over, each written as text ("null" for a
+    // Null), and the reason it gives.
+    std::vector<std::string> Actions(const std::string& event, std::string* fault = nullptr) {
+        std::vector<std::string> actions;
+        const std::string reason = registry_.ProcessEvent(kSmid, event, [&](const JsonValue& action) {
+            std::string text;
+            ordwin::serialize::WriteJson(action, text, false);
+            actions.push_back(text);
+        });
+        if (fault != nullptr) *fault = reason;
+        return actions;
+    }
+
     EventActionMaps maps_;
     ExperienceRegistry registry_;
 };
@@ -243,49 +256,50 @@ protected:
 TEST_F(ExperienceRegistryEvents, AbsentEventGivesNoActions) {
     for (const char* event : {"absent", "TWICE", "none"}) {
         SCOPED_TRACE(event);
-        std::vector<JsonValue> actions(2, JsonValue("left over"));
-        registry_.ProcessEvent(kSmid, event, actions);
-        EXPECT_TRUE(actions.empty());
+        std::string fault = "left over";
+        EXPECT_TRUE(Actions(event, &fault).empty());
+        EXPECT_EQ(fault, "");
     }
     EXPECT_EQ(Stored().EventActionMap.size(), maps_.EventActionMap.size()) << "no event was added";
 }
 
 TEST_F(ExperienceRegistryEvents, NamesMissingFromAgGiveNullInPlace) {
-    std::vector<JsonValue> actions;
-    registry_.ProcessEvent(kSmid, "twice", actions);
-
-    ASSERT_EQ(actions.size(), 3u);
-    EXPECT_EQ(actions[0].GetObject().at("id").GetString(), "action a");
-    EXPECT_EQ(actions[1].GetType(), ordwin::serialize::Null);
-    EXPECT_EQ(actions[2].GetObject().at("id").GetString(), "action a");
+    EXPECT_EQ(Actions("twice"),
+              (std::vector<std::string>{R"({"id":"action a"})", "null", R"({"id":"action a"})"}));
     EXPECT_EQ(Stored().AG.count("b"), 0u) << "the missing name was not added to AG";
     EXPECT_EQ(Stored().AG.size(), 1u);
 }
 
-TEST_F(ExperienceRegistryEvents, EntryThatIsNotAListOfNamesThrows) {
-    for (const char* event : {"not a list", "not a name"}) {
-        SCOPED_TRACE(event);
-        std::vector<JsonValue> actions(1, JsonValue("left over"));
-        EXPECT_THROW(registry_.ProcessEvent(kSmid, event, actions), MismatchedType);
-        EXPECT_TRUE(actions.empty()) << "no action of a failed event reaches the caller";
+TEST_F(ExperienceRegistryEvents, EntryThatIsNotAListOfNamesHandsNothing) {
+    const struct {
+        const char* event;
+        const char* fault;
+    } cases[] = {
+        {"not a list", R"("EventActionMap"."not a list" is a string, not an array of action names)"},
+        {"not a name", R"("EventActionMap"."not a name"[1] is a number, not a string)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        std::string fault;
+        EXPECT_TRUE(Actions(c.event, &fault).empty()) << "no action of a refused entry is handed over";
+        EXPECT_EQ(fault, c.fault);
     }
 }
 
-TEST(ExperienceRegistryMaps, GetWithoutARecordCreatesNone) {
-    ExperienceRegistry registry(false);
-    EventActionMaps out;
-    out.AG["kept"] = JsonValue(true);
-
-    EXPECT_EQ(registry.GetEventActionMaps(kSmid, out), 1);
+TEST(ExperienceRegistryViews, FindAndRecordOrDefaultCreateNothing) {
+    ExperienceRegistry registry(true);
     EXPECT_EQ(registry.Find(kSmid), nullptr);
-    EXPECT_EQ(out.AG.count("kept"), 1u) << "out is untouched";
+    const ExperienceRecord& fallback = registry.RecordOrDefault(kSmid);
+    EXPECT_EQ(fallback.limits.PerSessionCount, 0) << "the default record's limits are 0, not -1";
+    EXPECT_EQ(fallback.limits.TotalSessionsCount, 0);
+    EXPECT_EQ(registry.Find(kSmid), nullptr);
 
     EventActionMaps stored;
     stored.AG["a"] = JsonValue(1.0);
     registry.SetEventActionMaps(kSmid, stored);
-    EXPECT_EQ(registry.GetEventActionMaps(kSmid, out), 0);
-    ASSERT_EQ(out.AG.size(), 1u);
-    EXPECT_EQ(out.AG.at("a").GetNumber(), 1.0);
+    ASSERT_NE(registry.Find(kSmid), nullptr);
+    EXPECT_EQ(&registry.RecordOrDefault(kSmid), registry.Find(kSmid));
+    EXPECT_EQ(registry.Find(kSmid)->maps.AG.at("a").GetNumber(), 1.0);
 }
 
 }  // namespace
