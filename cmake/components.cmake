@@ -126,6 +126,10 @@ function(experimentation_declare_components)
     target_compile_definitions(${target} PUBLIC EXPERIMENTATION_BUILDING)
     target_include_directories(${target} PUBLIC ${root})
     target_link_libraries(${target} PUBLIC ${public_uses} PRIVATE ${private_uses} experimentation_warnings)
+    # The component's headers alone, for a tool of the project that shares its texts (expsim reads
+    # the response's keys from protocol/) without linking its objects.
+    add_library(${target}_headers INTERFACE)
+    target_include_directories(${target}_headers INTERFACE ${root})
   endforeach()
 endfunction()
 
