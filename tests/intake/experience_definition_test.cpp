@@ -8,26 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include "serialize/json_reader.h"
-#include "serialize/json_writer.h"
+#include "support/json_text.h"
 
 namespace experimentation {
 namespace {
 
 using ordwin::serialize::JsonObject;
 using ordwin::serialize::JsonValue;
-
-JsonValue Parse(const std::string& text) {
-    JsonValue value;
-    EXPECT_TRUE(ordwin::serialize::ReadJsonObject(text.c_str(), value)) << text;
-    return value;
-}
-
-std::string Write(const JsonValue& value) {
-    std::string text;
-    ordwin::serialize::WriteJson(value, text, false);
-    return text;
-}
+using testing::CompactText;
+using testing::ParseObject;
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
@@ -39,7 +28,7 @@ TEST(ExperienceDefinition, VersionIsTruncatedTowardZeroAndSaturated) {
     } cases[] = {{"1", 1}, {"1.9", 1}, {"-0.5", 0}, {"-1.9", -1}, {"1e20", kMax}, {"-1e20", kMin}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
-        EXPECT_EQ(SmVersionOf(Parse(std::string(R"({"SM_Version":)") + c.version + "}").GetObject()),
+        EXPECT_EQ(SmVersionOf(ParseObject(std::string(R"({"SM_Version":)") + c.version + "}").GetObject()),
                   c.expected);
     }
 }
@@ -61,7 +50,7 @@ TEST(ExperienceDefinition, LimitsAndExpiry) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.members);
-        const ExperienceLimits limits = LimitsOf(Parse(std::string("{") + c.members + "}").GetObject());
+        const ExperienceLimits limits = LimitsOf(ParseObject(std::string("{") + c.members + "}").GetObject());
         EXPECT_EQ(limits.PerSessionCount, c.perSession);
         EXPECT_EQ(limits.TotalSessionsCount, c.totalSessions);
         EXPECT_EQ(limits.Expiry, c.expiry) << "a malformed expiry is kept; the registry reads it as none";
@@ -69,23 +58,23 @@ TEST(ExperienceDefinition, LimitsAndExpiry) {
 }
 
 TEST(ExperienceDefinition, TheMachineDefinitionTakesAgeAndCopiesSmType) {
-    JsonValue response = Parse(R"({"SM_ID":"e","SM_Type":1,"AGE":["a","b"],"AG":{}})");
-    EXPECT_EQ(Write(TakeMachineDefinition(response.GetObject())), R"({"AGE":["a","b"],"SM_Type":1})");
-    EXPECT_EQ(Write(response), R"({"AG":{},"AGE":null,"SM_ID":"e","SM_Type":1})")
+    JsonValue response = ParseObject(R"({"SM_ID":"e","SM_Type":1,"AGE":["a","b"],"AG":{}})");
+    EXPECT_EQ(CompactText(TakeMachineDefinition(response.GetObject())), R"({"AGE":["a","b"],"SM_Type":1})");
+    EXPECT_EQ(CompactText(response), R"({"AG":{},"AGE":null,"SM_ID":"e","SM_Type":1})")
         << "AGE is moved out, the rest stays";
 
-    JsonValue bare = Parse(R"({"SM_ID":"e"})");
-    EXPECT_EQ(Write(TakeMachineDefinition(bare.GetObject())), R"({"AGE":null,"SM_Type":null})")
+    JsonValue bare = ParseObject(R"({"SM_ID":"e"})");
+    EXPECT_EQ(CompactText(TakeMachineDefinition(bare.GetObject())), R"({"AGE":null,"SM_Type":null})")
         << "absent members read as Null (the checks refuse a response without SM_Type before)";
-    EXPECT_EQ(Write(bare), R"({"SM_ID":"e"})") << "nothing is added to the response";
+    EXPECT_EQ(CompactText(bare), R"({"SM_ID":"e"})") << "nothing is added to the response";
 }
 
 TEST(ExperienceDefinition, TheActionMapsAreMovedOut) {
-    JsonValue response = Parse(R"({"AG":{"a":{"say":"hi"}},"EventActionMap":{"sm_init":["a"]},"x":1})");
+    JsonValue response = ParseObject(R"({"AG":{"a":{"say":"hi"}},"EventActionMap":{"sm_init":["a"]},"x":1})");
     const EventActionMaps maps = TakeEventActionMaps(response.GetObject());
-    EXPECT_EQ(Write(JsonValue(maps.AG)), R"({"a":{"say":"hi"}})");
-    EXPECT_EQ(Write(JsonValue(maps.EventActionMap)), R"({"sm_init":["a"]})");
-    EXPECT_EQ(Write(response), R"({"AG":{},"EventActionMap":{},"x":1})");
+    EXPECT_EQ(CompactText(JsonValue(maps.AG)), R"({"a":{"say":"hi"}})");
+    EXPECT_EQ(CompactText(JsonValue(maps.EventActionMap)), R"({"sm_init":["a"]})");
+    EXPECT_EQ(CompactText(response), R"({"AG":{},"EventActionMap":{},"x":1})");
 }
 
 }  // namespace

@@ -6,19 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include "serialize/json_reader.h"
+#include "support/json_text.h"
 
 namespace experimentation {
 namespace {
 
 using ordwin::serialize::JsonObject;
 using ordwin::serialize::JsonValue;
-
-JsonValue Parse(const std::string& text) {
-    JsonValue value;
-    EXPECT_TRUE(ordwin::serialize::ReadJsonObject(text.c_str(), value)) << text;
-    return value;
-}
+using testing::ParseObject;
 
 TEST(ResponseValidation, IdentityFaults) {
     const struct {
@@ -38,16 +33,16 @@ TEST(ResponseValidation, IdentityFaults) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.response);
-        EXPECT_EQ(FindIdentityFault(Parse(c.response).GetObject()), c.fault);
+        EXPECT_EQ(FindIdentityFault(ParseObject(c.response).GetObject()), c.fault);
     }
 }
 
 TEST(ResponseValidation, VersionFaults) {
-    EXPECT_EQ(FindVersionFault(Parse(R"({"SM_Version":1})").GetObject()), "");
-    EXPECT_EQ(FindVersionFault(Parse(R"({"SM_Version":-3.5})").GetObject()), "")
+    EXPECT_EQ(FindVersionFault(ParseObject(R"({"SM_Version":1})").GetObject()), "");
+    EXPECT_EQ(FindVersionFault(ParseObject(R"({"SM_Version":-3.5})").GetObject()), "")
         << "any number passes the check; the version itself is compared afterwards";
-    EXPECT_EQ(FindVersionFault(Parse(R"({})").GetObject()), R"("SM_Version" is missing)");
-    EXPECT_EQ(FindVersionFault(Parse(R"({"SM_Version":"1"})").GetObject()),
+    EXPECT_EQ(FindVersionFault(ParseObject(R"({})").GetObject()), R"("SM_Version" is missing)");
+    EXPECT_EQ(FindVersionFault(ParseObject(R"({"SM_Version":"1"})").GetObject()),
               R"("SM_Version" is a string, not a number)");
 }
 
@@ -75,12 +70,12 @@ TEST(ResponseValidation, DefinitionFaultsInTheOrderOfTheChecks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.members);
-        EXPECT_EQ(FindDefinitionFault(Parse(std::string("{") + c.members + "}").GetObject()), c.fault);
+        EXPECT_EQ(FindDefinitionFault(ParseObject(std::string("{") + c.members + "}").GetObject()), c.fault);
     }
 }
 
 TEST(ResponseValidation, ActionListFaultOfAnyEvent) {
-    const JsonValue map = Parse(R"({"go":["a","b"],"odd":["a",{"b":1}],"flat":"a"})");
+    const JsonValue map = ParseObject(R"({"go":["a","b"],"odd":["a",{"b":1}],"flat":"a"})");
     EXPECT_EQ(FindActionListFault(map.GetObject(), "go"), "");
     EXPECT_EQ(FindActionListFault(map.GetObject(), "absent"), "")
         << "an event without an entry has no actions";
