@@ -247,42 +247,61 @@ TEST(StateMachineRegistry, LongContextsAreComparedWholeInSmidOrder) {
 }
 
 // The registry's walk against the rule itself: every context offered to model machines in SMID
-// order, up to the first that ends. Machines come and are replaced in any order, between
-// contexts or in runs, with short and long contexts that share their first bytes.
+// order, up to the first that ends. Machines come and are replaced in any order, between contexts
+// or in runs, with short and long contexts that share their first bytes, their first sixteen and
+// their length; with enough SMIDs that the walk's chunks fill and split.
 TEST(StateMachineRegistry, TheWalkAgreesWithTheModelInSmidOrderAsMachinesComeAndGo) {
-    const std::vector<std::string> contexts = {"a", "b", "", "longer-context-1", "longer-context-2", "c"};
-    std::uint32_t seed = 7;
-    auto next = [&seed](std::uint32_t bound) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % bound;
-    };
-    StateMachineRegistry registry;
-    std::map<std::string, ModelMachine> expected;
-    for (int step = 0; step < 3000; ++step) {
-        SCOPED_TRACE(step);
-        if (next(4) == 0) {
-            const std::string smid = "m" + std::to_string(next(40));
-            JsonArray age;
-            for (std::uint32_t i = 0, n = 1 + next(3); i < n; ++i)
-                age.emplace_back(contexts[next(static_cast<std::uint32_t>(contexts.size()))]);
-            const JsonValue definition = Definition(static_cast<double>(next(2)), age);
-            ASSERT_TRUE(registry.Register(smid, definition));
-            expected.insert_or_assign(smid, ModelMachine(definition));
-            continue;
-        }
-        const std::string& context = contexts[next(static_cast<std::uint32_t>(contexts.size()))];
-        std::string ended;
-        for (auto& [smid, machine] : expected) {
-            if (machine.Ends(context)) {
-                ended = smid;
-                break;
+    const std::vector<std::string> contexts = {"a",
+                                               "b",
+                                               "",
+                                               "12345678",
+                                               "12345679",
+                                               "longer-context-1",
+                                               "longer-context-2",
+                                               "feature-tour/step-0001",
+                                               "feature-tour/step-0002",
+                                               "feature-tour/step-0001/"};
+    for (const std::uint32_t smids : {40u, 3000u}) {
+        SCOPED_TRACE(smids);
+        std::uint32_t seed = 7;
+        auto next = [&seed](std::uint32_t bound) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % bound;
+        };
+        StateMachineRegistry registry;
+        std::map<std::string, ModelMachine> expected;
+        for (int step = 0; step < 6000; ++step) {
+            SCOPED_TRACE(step);
+            if (next(3) == 0) {
+                const std::string smid = "m" + std::to_string(next(smids));
+                JsonArray age;
+                for (std::uint32_t i = 0, n = 1 + next(3); i < n; ++i)
+                    age.emplace_back(contexts[next(static_cast<std::uint32_t>(contexts.size()))]);
+                const JsonValue definition = Definition(static_cast<double>(next(2)), age);
+                ASSERT_TRUE(registry.Register(smid, definition));
+                expected.insert_or_assign(smid, ModelMachine(definition));
+                continue;
+            }
+            const std::string& context = contexts[next(static_cast<std::uint32_t>(contexts.size()))];
+            std::string ended;
+            for (auto& [smid, machine] : expected) {
+                if (machine.Ends(context)) {
+                    ended = smid;
+                    break;
+                }
+            }
+            ASSERT_EQ(registry.ApplyContext(context), ended);
+            if (step % 97 == 0) {
+                for (const auto& [smid, machine] : expected)
+                    ASSERT_EQ(registry.Find(smid)->GetCurrent(), machine.Current()) << smid;
             }
         }
-        ASSERT_EQ(registry.ApplyContext(context), ended);
-        if (step % 7 == 0) {
-            for (const auto& [smid, machine] : expected)
-                ASSERT_EQ(registry.Find(smid)->GetCurrent(), machine.Current()) << smid;
-        }
+        std::vector<std::string> visited;
+        registry.ForEach([&](const std::string& smid, const FSMStateMachine&) { visited.push_back(smid); });
+        std::vector<std::string> keys;
+        for (const auto& entry : expected)
+            keys.push_back(entry.first);
+        EXPECT_EQ(visited, keys);
     }
 }
 
