@@ -7,8 +7,9 @@
 
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/action_list.h"
 #include "engine/clock.h"
@@ -54,7 +55,6 @@ struct EventActionMaps {
 };
 
 struct ExperienceRecord {
-    // What every validity check reads comes first, beside the key of the record's entry.
     ExperienceCounters counters;
     ExperienceLimits limits;
     // Whether limits.Expiry matches the layout, settled once by SetLimits: a malformed one is none.
@@ -82,7 +82,8 @@ public:
     bool IsExpired(const std::string& smid);
     // The count check; may set Invalidated or TotalLimitChecked.
     bool IsCountLimitReached(const std::string& smid);
-    // Not invalidated, not expired, no count limit reached (in that order).
+    // Not invalidated, not expired, no count limit reached (in that order). One lookup in a flat
+    // table and one cache line of the record's own, whatever the number of records.
     bool IsValid(const std::string& smid);
     // The event's actions handed to deliver(const JsonValue& action) one at a time, in the order
     // of its entry in EventActionMap, each the record's own (a name that AG lacks as a Null, a
@@ -92,8 +93,9 @@ public:
     template <typename Deliver>
     std::string ProcessEvent(const std::string& smid, const std::string& event, Deliver&& deliver);
 
-    // Read-only views; nothing is created. Find: nullptr when smid has no record.
-    // RecordOrDefault: the record of smid, or the default record when it has none.
+    // Read-only views; nothing is created. Find: nullptr when smid has no record; valid until the
+    // next operation that creates one. RecordOrDefault: the record of smid, or the default record
+    // when it has none.
     const ExperienceRecord* Find(const std::string& smid) const;
     const ExperienceRecord& RecordOrDefault(const std::string& smid) const;
     bool EnforceCountLimits() const { return enforceCountLimits_; }
@@ -108,32 +110,61 @@ public:
     const char* ReachedCountLimit(const std::string& smid) const;
 
 private:
-    ExperienceRecord& Record(const std::string& smid);
-    // The validity rules on one record, each as its public namesake describes it.
-    bool IsExpired(const ExperienceRecord& record) const;
-    bool IsCountLimitReached(ExperienceRecord& record);
-    // The current moment in the layout of "Expiry", formatted once for each reading of the clock
-    // that differs from the last one; nullptr when the moment cannot be written in the layout.
-    const char* FormattedNow() const;
-    // The count limit that record has reached, without side effects; nullptr when none or when
-    // limits are not enforced.
-    const char* CountLimitRule(const ExperienceRecord& record) const;
+    // What every validity check reads, in one cache line: the record's counters, its count limits
+    // and its expiry as a number, beside its SMID's hash and, when it is short enough, its bytes.
+    struct alignas(64) Validity {
+        std::uint64_t hash = 0;
+        std::uint64_t expiry = kNoExpiry;  // ExpiryKeyOf a well-formed Expiry
+        ExperienceCounters counters;
+        std::int32_t perSessionCount = 0;
+        std::int32_t totalSessionsCount = 0;
+        std::uint8_t smidSize = 0;  // kLongSmid: the SMID is only in the record's Entry
+        char smid[23] = {};
+    };
+    static constexpr std::uint8_t kLongSmid = 0xff;
+    struct Entry {
+        std::string smid;
+        ExperienceRecord record;  // its counters are the Validity's, copied by Find
+    };
 
-    // Looked up by SMID only, never walked in order: a hash lookup costs the same at any count.
-    std::unordered_map<std::string, ExperienceRecord> records_;
+    // The index of smid's record, or kAbsent.
+    static constexpr std::uint32_t kAbsent = UINT32_MAX;
+    std::uint32_t IndexOf(const std::string& smid, std::uint64_t hash) const;
+    // The index of smid's record, the default record created when it has none.
+    std::uint32_t Record(const std::string& smid);
+    // Puts index in the table at its hash's place, growing the table first when it is half full.
+    void Index(std::uint32_t index);
+    // The validity rules on one record, each as its public namesake describes it.
+    bool IsExpired(const Validity& validity) const;
+    bool IsCountLimitReached(Validity& validity);
+    // The count limit that validity has reached, without side effects; nullptr when none or when
+    // limits are not enforced.
+    const char* CountLimitRule(const Validity& validity) const;
+    // Whether the current moment, read once for each second of the clock, is in or past the
+    // ten-second interval of expiry.
+    bool HasReachedNow(std::uint64_t expiry, const std::string& expiryText) const;
+
+    // The records, never removed, in the order they were created: validity_[i] and entries_[i]
+    // are one record's. The table holds each record's index + 1 beside the top half of its hash
+    // (0: a free slot), at the place its hash picks, probing linearly; at most half full.
+    std::vector<Validity> validity_;
+    mutable std::deque<Entry> entries_;  // mutable: Find copies the counters in
+    std::vector<std::uint64_t> table_;
     bool enforceCountLimits_;
     Clock clock_;
-    mutable std::time_t formattedAt_ = 0;
-    mutable bool formattedValid_ = false;  // formattedNow_ holds the moment formattedAt_
-    mutable bool formattedFits_ = false;   // and that moment could be written
-    mutable char formattedNow_[kExpiryTextSize] = {};
+    mutable std::time_t readAt_ = 0;
+    mutable bool readValid_ = false;    // nowKey_ and nowFits_ hold the moment readAt_
+    mutable bool nowFits_ = false;      // that moment could be written in the layout
+    mutable bool nowIsNumber_ = false;  // and it was written in the layout's 19 digits and signs
+    mutable std::uint64_t nowKey_ = 0;
+    mutable char nowText_[kExpiryTextSize] = {};
 };
 
 template <typename Deliver>
 std::string ExperienceRegistry::ProcessEvent(const std::string& smid, const std::string& event,
                                              Deliver&& deliver) {
     static const JsonValue kMissingAction;
-    const EventActionMaps& maps = Record(smid).maps;
+    const EventActionMaps& maps = entries_[Record(smid)].record.maps;
     return WalkActionList(maps.EventActionMap, event, [&](const std::string& name) {
         const JsonValue* action = ordwin::serialize::FindMember(maps.AG, name);
         deliver(action != nullptr ? *action : kMissingAction);

@@ -8,6 +8,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "engine/text_hash.h"
 #include "protocol/response_keys.h"
 #include "serialize/number_conversion.h"
 
@@ -48,26 +49,12 @@ namespace {
 
 constexpr std::size_t kWordSize = sizeof(std::uint64_t);
 
-// A context of up to eight bytes as its bytes, zero-padded; a longer one as a hash of all its bytes
-// (its length mixed in), eight at a time. Equal words of a long context are confirmed on the text,
-// so the hash needs to be well mixed, not proof against a chosen collision.
+// A context of up to eight bytes as its bytes, zero-padded; a longer one as a hash of all of them.
 std::uint64_t WordOf(const char* text, std::size_t size) noexcept {
+    if (size > kWordSize) return HashText(text, size);
     std::uint64_t word = 0;
-    if (size <= kWordSize) {
-        std::memcpy(&word, text, size);
-        return word;
-    }
-    std::uint64_t hash = 0x9e3779b97f4a7c15ULL ^ static_cast<std::uint64_t>(size);
-    std::size_t at = 0;
-    for (; size - at >= kWordSize; at += kWordSize) {
-        std::memcpy(&word, text + at, kWordSize);
-        hash = (hash ^ word) * 0xbf58476d1ce4e5b9ULL;
-        hash ^= hash >> 31;
-    }
-    word = 0;
-    std::memcpy(&word, text + at, size - at);
-    hash = (hash ^ word) * 0x94d049bb133111ebULL;
-    return hash ^ (hash >> 29);
+    std::memcpy(&word, text, size);
+    return word;
 }
 
 std::uint32_t SaturatedSize(std::size_t size) noexcept {

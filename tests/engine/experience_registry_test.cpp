@@ -181,6 +181,58 @@ TEST(ExperienceRegistryExpiry, ComparesTheFirst18CharactersWithTheUtcClock) {
     }
 }
 
+// The registry compares the expiry as a number; the rule is the comparison of the first 18
+// characters of the texts (HasReachedExpiry over the formatted clock). Both agree on moments around
+// every digit's carry, on expiries that are well formed but no calendar moment, and on both sides of
+// each boundary.
+TEST(ExperienceRegistryExpiry, TheNumberAgreesWithTheTexts) {
+    const std::vector<std::string> expiries = {
+        "2024-05-17T12:34:50", "2024-05-17T12:34:49", "2024-05-17T12:35:00",
+        "2024-12-31T23:59:59", "2025-01-01T00:00:00", "2024-13-45T99:99:99",
+        "0000-00-00T00:00:00", "9999-99-99T99:99:99", "2024-05-17T12:34:5x"};
+    const std::time_t moments[] = {
+        kMay17At123456 - 7, kMay17At123456 - 6, kMay17At123456, kMay17At123456 + 4, 1735689599, 1735689600, 0,
+        253402300799};
+    for (const std::time_t now : moments) {
+        ExperienceRegistry registry(false, [now] { return now; });
+        for (const std::string& expiry : expiries) {
+            SCOPED_TRACE(expiry + " at " + std::to_string(now));
+            registry.SetLimits(expiry, Limits(-1, -1, expiry));
+            EXPECT_EQ(registry.IsExpired(expiry), HasReachedExpiry(expiry, now));
+            EXPECT_EQ(registry.HasExpired(expiry), HasReachedExpiry(expiry, now));
+        }
+    }
+}
+
+// Records are found by a hash in a flat table: many of them, with SMIDs that share their first
+// bytes, differ only past the part kept beside the counters, or are empty, each keep their own.
+TEST(ExperienceRegistryViews, ManyRecordsEachKeepTheirOwn) {
+    ExperienceRegistry registry(true);
+    std::vector<std::string> smids = {"", std::string(23, 'x'), std::string(24, 'x'), std::string(25, 'x')};
+    for (int i = 0; i < 3000; ++i) {
+        smids.push_back("exp-" + std::to_string(i));
+        smids.push_back("a-rather-long-experience-identifier-" + std::to_string(i));
+    }
+    for (std::size_t i = 0; i < smids.size(); ++i) {
+        registry.SetLimits(smids[i], Limits(static_cast<std::int32_t>(i % 3), -1));
+        if (i % 5 == 0) registry.InvalidateInSession(smids[i]);
+        if (i % 2 == 0) registry.IncrementCounts(smids[i]);
+    }
+    for (std::size_t i = 0; i < smids.size(); ++i) {
+        SCOPED_TRACE(smids[i]);
+        const ExperienceRecord* record = registry.Find(smids[i]);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->limits.PerSessionCount, static_cast<std::int32_t>(i % 3));
+        EXPECT_EQ(record->counters.Invalidated, i % 5 == 0);
+        EXPECT_EQ(record->counters.InSessionCount, i % 2 == 0 ? 1 : 0);
+        const bool valid = i % 5 != 0 && static_cast<std::int32_t>(i % 3) > (i % 2 == 0 ? 1 : 0);
+        EXPECT_EQ(registry.IsValid(smids[i]), valid);
+    }
+    EXPECT_EQ(registry.Find("exp-3000"), nullptr);
+    EXPECT_FALSE(registry.IsValid("exp-3000")) << "a new SMID's default record is exhausted at once";
+    EXPECT_NE(registry.Find("exp-3000"), nullptr);
+}
+
 // The layout is checked character by character; it agrees with the pattern on every string one
 // character away from a good one, and on the lengths around it.
 TEST(ExperienceRegistryExpiry, TheLayoutCheckAgreesWithThePattern) {
