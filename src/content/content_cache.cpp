@@ -20,16 +20,11 @@ using ordwin::serialize::WriteJson;
 
 namespace {
 
-// The references point into the actions, which no host call can change while they are sent: a
-// call back into the SDK from inside one is refused.
-struct CollectedReferences {
-    std::vector<const std::string*> manifests;
-    std::vector<const std::string*> files;
-};
-
 // Every reference of the actions, collected before the first command, so that one that cannot be
 // read sends none. False for such a reference.
-bool Collect(const JsonObject& actions, CollectedReferences& references) {
+bool Collect(const JsonObject& actions, ContentCache::CollectedReferences& references) {
+    references.manifests.clear();
+    references.files.clear();
     const std::string fault =
         WalkContentReferences(actions, [&references](ContentReference kind, const std::string& text) {
             (kind == ContentReference::Manifest ? references.manifests : references.files).push_back(&text);
@@ -46,10 +41,10 @@ ContentCache::~ContentCache() {
 }
 
 void ContentCache::Send(const char* command, const std::string& reference, const std::string& smid) {
-    // {"href":…,"refKey":…}, in the keys' byte order, as the object would be written.
-    std::string text;
-    ordwin::serialize::WriteStringMembers({{texts::kHrefKey, reference}, {texts::kRefKey, smid}}, text);
-    Host->SendExtensionCommand(texts::kExtensionId, command, text.c_str());
+    // {"href":…,"refKey":…}, in the keys' byte order, as the object would be written, into the
+    // buffer of the last payload.
+    ordwin::serialize::WriteStringMembers({{texts::kHrefKey, reference}, {texts::kRefKey, smid}}, payload_);
+    Host->SendExtensionCommand(texts::kExtensionId, command, payload_.c_str());
 }
 
 void ContentCache::CacheExperienceContent(const JsonValue& ag, const std::string& smid) {
@@ -67,12 +62,12 @@ void ContentCache::DeleteExperienceContent(const JsonObject& actions, const std:
 
 void ContentCache::Request(const JsonObject& actions, const std::string& smid, const char* logLine,
                            const char* manifestCommand, const char* fileCommand) {
-    CollectedReferences references;
-    if (!Host || !Collect(actions, references)) return;
-    Host->Log(logLine + smid);
-    for (const std::string* manifest : references.manifests)
+    if (!Host || !Collect(actions, references_)) return;
+    line_.assign(logLine).append(smid);
+    Host->Log(line_);
+    for (const std::string* manifest : references_.manifests)
         Send(manifestCommand, *manifest, smid);
-    for (const std::string* file : references.files)
+    for (const std::string* file : references_.files)
         Send(fileCommand, *file, smid);
 }
 

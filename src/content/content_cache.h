@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include <boost/shared_ptr.hpp>
 
@@ -52,8 +53,22 @@ private:
     void Request(const ordwin::serialize::JsonObject& actions, const std::string& smid, const char* logLine,
                  const char* manifestCommand, const char* fileCommand);
 
+public:
+    // The references of the actions whose commands are being sent. They point into the actions,
+    // which no host call can change while the commands go out: a call back into the SDK from
+    // inside one is refused, and so no two requests ever overlap.
+    struct CollectedReferences {
+        std::vector<const std::string*> manifests;
+        std::vector<const std::string*> files;
+    };
+
+private:
     std::map<std::string, std::string> LocalPaths;
     boost::shared_ptr<AppInterface> Host;  // released before LocalPaths on destruction
+    // Kept from one request to the next, so that a request of many commands allocates nothing.
+    CollectedReferences references_;
+    std::string line_;
+    std::string payload_;
 };
 
 }  // namespace experimentation

@@ -117,7 +117,7 @@ JsonValue Describe(const std::string& smid, bool known, const ExperienceRegistry
     description["counters"] = JsonValue(std::move(counters));
     description["expiry"] = JsonValue(std::move(expiry));
     description["invalidation"] = JsonValue(std::move(invalidation));
-    description["withdrawn"] = JsonValue(notes.withdrawn);
+    description["withdrawn"] = JsonValue(book.IsWithdrawn(notes));
     description["lastRefusal"] = notes.lastRefusal.empty() ? JsonValue() : JsonValue(notes.lastRefusal);
     description["verdict"] = JsonValue(std::move(verdict));
     return JsonValue(std::move(description));

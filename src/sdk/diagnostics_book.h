@@ -12,13 +12,22 @@ struct ExperienceNotes {
     bool fromStore = false;             // taken in as new from a stored row
     bool invalidatedInSession = false;  // by ExpInvalidateInSession or ExpInvalidate
     bool invalidatedForGood = false;    // by ExpInvalidate with a store, or restored from its row
-    bool withdrawn = false;             // the last list response did not name it
+    unsigned withdrawnBy = 0;           // the list response that did not name it, from 1
     bool hasStoredRow = false;          // the start-up read a row of it, taken in or not
     std::string lastRefusal;            // why its last refused response was refused
 };
 
 class DiagnosticsBook {
 public:
+    // A list response has been read: it withdraws the experiences marked with MarkWithdrawn from
+    // now on, and no other, so that a list names its experiences without a note written for each.
+    void StartList() noexcept { ++lists_; }
+    void MarkWithdrawn(const std::string& smid) { Note(smid).withdrawnBy = lists_; }
+    // Whether the last list response did not name the experience of notes.
+    bool IsWithdrawn(const ExperienceNotes& notes) const noexcept {
+        return lists_ != 0 && notes.withdrawnBy == lists_;
+    }
+
     ExperienceNotes& Note(const std::string& smid) { return notes_[smid]; }
     // nullptr when nothing was noted.
     const ExperienceNotes* Find(const std::string& smid) const {
@@ -28,6 +37,7 @@ public:
 
 private:
     std::map<std::string, ExperienceNotes> notes_;
+    unsigned lists_ = 0;  // list responses read
 };
 
 }  // namespace experimentation

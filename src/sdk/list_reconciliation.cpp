@@ -5,26 +5,24 @@
 #include "content/content_cache.h"
 #include "engine/experience_registry.h"
 #include "experimentation/ExperimentationSDK.h"
+#include "intake/listed_experiences.h"
 #include "sdk/sdk_parts.h"
-#include "serialize/json_reader.h"
 #include "store/experience_store.h"
 
 namespace experimentation {
 
 Error ExperimentationSDK::SMIDListResponse(const char* list) {
     return RunOperation(host, "SMIDListResponse", Failure, [&] {
-        ordwin::serialize::JsonValue parsed;
+        ListedExperiences listed;
         // A list that cannot be read withdraws nothing; it is no reason to drop every experience.
-        if (!ordwin::serialize::ReadJsonObject(list, parsed)) return Failure;
-        const auto& listed = parsed.GetObject();
+        if (!listed.Read(list)) return Failure;
+        const std::vector<std::string> withdrawn = listed.Unlisted(KnownExperiences);
 
         DiagnosticsBook& notes = SessionOf(host).Notes();
-        std::vector<std::string> withdrawn;
-        for (const auto& smid : KnownExperiences) {
-            const bool isListed = listed.count(smid) != 0;
-            notes.Note(smid).withdrawn = !isListed;
-            if (isListed) continue;
-            withdrawn.push_back(smid);
+        notes.StartList();
+        for (const std::string& smid : withdrawn)
+            notes.MarkWithdrawn(smid);
+        for (const std::string& smid : withdrawn) {
             // An experience without a record has no content to delete.
             if (const ExperienceRecord* record = experiences->Find(smid))
                 contentCache->DeleteExperienceContent(record->maps.AG, smid);

@@ -238,10 +238,11 @@ void WriteStringMembers(std::initializer_list<StringMember> members, std::string
         size += keySize + member.value.size() + 6;  // "key":"value" and a comma or the brace
     }
     if (plain) {
-        std::string built(members.size() == 0 ? 2 : size, '\0');
-        char* out = CopyBytes(built.data(), "{", 1);
+        // Written into text's own storage, which a caller that sends many payloads reuses.
+        text.resize(members.size() == 0 ? 2 : size);
+        char* out = CopyBytes(text.data(), "{", 1);
         for (const StringMember& member : members) {
-            if (out != built.data() + 1) out = CopyBytes(out, ",", 1);
+            if (out != text.data() + 1) out = CopyBytes(out, ",", 1);
             out = CopyBytes(out, "\"", 1);
             out = CopyBytes(out, member.key, std::strlen(member.key));
             out = CopyBytes(out, "\":\"", 3);
@@ -249,7 +250,6 @@ void WriteStringMembers(std::initializer_list<StringMember> members, std::string
             out = CopyBytes(out, "\"", 1);
         }
         CopyBytes(out, "}", 1);
-        text.swap(built);
         return;
     }
     std::string built;

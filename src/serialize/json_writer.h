@@ -30,7 +30,8 @@ struct StringMember {
 };
 
 // Replaces text with the compact form of the object of these members, written straight from
-// them: the bytes WriteJson gives for the same object, without building it.
+// them: the bytes WriteJson gives for the same object, without building it, into text's own
+// storage where it is large enough.
 // REQUIRES: the keys are distinct and in byte order, as the object would hold them.
 void WriteStringMembers(std::initializer_list<StringMember> members, std::string& text);
 
