@@ -35,6 +35,7 @@ test: build-asan
 	@if [ "$(WINDOWS_TEST)" != off ] && scripts/windows/can-cross-build.sh; then \
 	  $(MAKE) --no-print-directory windows-test; fi
 	$(MAKE) --no-print-directory package-test
+	@if scripts/desktop-host/can-run.sh $(DESKTOP_PACKAGES); then $(MAKE) --no-print-directory desktop-test; fi
 
 clean:
 	rm -rf build
@@ -107,28 +108,51 @@ fuzz: build-fuzz
 fuzz-smoke: build-fuzz
 	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SMOKE_SECONDS) $(FUZZ_SMOKE_RUNS)
 
-# The packages a host installs (README, "Packages"), made by CPack from Release builds:
-#   make package        build/packages/: the Linux DEBs (runtime and -dev) and TGZ, and where the
-#                       Windows cross build can run (and WINDOWS_TEST is not off) the Windows ZIP
-#   make package-test   make them, then check each one the way a host uses it (tests/packages);
-#                       make test runs it
+# The packages a host installs (docs/packages.md), made by CPack from Release builds and, for the
+# bindings, by their ecosystems' tools from the same libraries:
+#   make package        build/packages/: the Linux DEBs (runtime, -dev, tools) and TGZ, the Python
+#                       wheel, the npm tarball and the NuGet package; where the Windows cross build
+#                       can run (and WINDOWS_TEST is not off) also the Windows ZIP and wheel, and the
+#                       npm and NuGet packages carry the DLL too
+#   make package-test   make them, then install each one the way its users do and run a host from
+#                       it (tests/packages); make test runs it
 PACKAGES_DIR := $(CURDIR)/build/packages
 PACKAGE_CHECKS_DIR := build/package-checks
+BINDING_PACKAGES_WORK := build/binding-packages
+VERSION := $(shell sed -n 's/^project.experimentation VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+# What making and checking the bindings' packages needs: the distribution's Python build tools,
+# venv and mypy, TypeScript, npm, Mono and unzip.
+PACKAGE_PACKAGES := python3-build python3-wheel python3-setuptools python3-venv mypy node-typescript \
+                    mono-mcs mono-runtime unzip $$(command -v npm >/dev/null || echo npm)
 
-.PHONY: package windows-package package-test
+.PHONY: package package-deps windows-package package-test
 
-package: deps
-	rm -rf $(PACKAGES_DIR)
+package-deps:
+	@scripts/install-deps.sh $(PACKAGE_PACKAGES)
+
+# The Linux and the Windows libraries are built side by side, with half the jobs each.
+HALF_JOBS = $(shell echo $$(( ($(JOBS) + 1) / 2 )))
+package: package-deps
+	rm -rf $(PACKAGES_DIR) build/package-failed
+	@mkdir -p build; status=0; \
+	  { $(MAKE) --no-print-directory linux-package JOBS=$(HALF_JOBS) || echo linux > build/package-failed; } & \
+	  if [ "$(WINDOWS_TEST)" != off ] && scripts/windows/can-cross-build.sh; then \
+	    $(MAKE) --no-print-directory windows-package JOBS=$(HALF_JOBS) || status=$$?; fi; \
+	  wait; if [ -f build/package-failed ]; then rm -f build/package-failed; exit 1; fi; exit $$status
+	/usr/bin/python3 scripts/packages/binding_packages.py $(CURDIR) $(PACKAGES_DIR) $(BINDING_PACKAGES_WORK) \
+	  $(VERSION) --library linux-x64=build/release/libexperimentation.so.$(firstword $(subst ., ,$(VERSION))) \
+	  $$(ls $(PACKAGES_DIR)/*-win64.zip >/dev/null 2>&1 && echo --library win32-x64=build/windows/experimentation.dll)
+
+.PHONY: linux-package
+linux-package:
 	cmake --preset release
-	cmake --build --preset release --target experimentation -j $(JOBS)
+	cmake --build --preset release --target experimentation expsim -j $(JOBS)
 	cpack --config build/release/CPackConfig.cmake -B build/release/cpack \
 	  -D CPACK_OUTPUT_FILE_PREFIX=$(PACKAGES_DIR)
-	@if [ "$(WINDOWS_TEST)" != off ] && scripts/windows/can-cross-build.sh; then \
-	  $(MAKE) --no-print-directory windows-package; fi
 
 windows-package: windows-deps
 	cmake --preset windows
-	cmake --build --preset windows --target experimentation -j $(JOBS)
+	cmake --build --preset windows --target experimentation expsim -j $(JOBS)
 	cpack --config build/windows/CPackConfig.cmake -B build/windows/cpack \
 	  -D CPACK_OUTPUT_FILE_PREFIX=$(PACKAGES_DIR)
 
@@ -142,3 +166,38 @@ package-test: package
 	  WINEPREFIX=$(CURDIR)/$(WINDOWS_WINEPREFIX) $$(command -v wineserver || echo /usr/lib/wine/wineserver) -k \
 	    2>/dev/null || true; \
 	  exit $$status
+
+# The reference desktop host (examples/desktop-host/README.md): a Qt 6 Widgets application in a
+# CMake project of its own, built against the library installed into a prefix under build/desktop-host,
+# as a product's build uses it. Qt and Xvfb are installed for these two targets only:
+#   make desktop-demo   build it over the Release library and start it on a fresh data folder;
+#                       where there is no display, under Xvfb: it walks the tour, writes a
+#                       screenshot of each page and prints their paths
+#   make desktop-test   build it over the sanitized library and run its tests under xvfb-run;
+#                       make test runs it where Qt and Xvfb are installed or can be
+DESKTOP_PACKAGES := qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6test6 xvfb xauth fonts-dejavu-core
+DESKTOP_DIR := build/desktop-host
+DESKTOP_SANITIZER_FLAGS := -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+
+.PHONY: desktop-deps desktop-demo desktop-test
+
+desktop-deps:
+	@scripts/install-deps.sh $(DESKTOP_PACKAGES)
+
+# $(1): the library's build folder; $(2): the desktop host's folder; $(3): further CMake options.
+define build_desktop_host
+	cmake --install $(1) --prefix $(CURDIR)/$(2)/prefix > /dev/null
+	cmake -S examples/desktop-host -B $(2)/build -G Ninja -DCMAKE_PREFIX_PATH=$(CURDIR)/$(2)/prefix \
+	  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF $(3)
+	cmake --build $(2)/build -j $(JOBS)
+endef
+
+desktop-demo: deps desktop-deps
+	cmake --preset release
+	cmake --build --preset release --target experimentation -j $(JOBS)
+	$(call build_desktop_host,build/release,$(DESKTOP_DIR)/release,-DCMAKE_BUILD_TYPE=Release)
+	examples/desktop-host/run-demo.sh $(DESKTOP_DIR)/release/build/desktop-host $(DESKTOP_DIR)/demo
+
+desktop-test: build-asan desktop-deps
+	$(call build_desktop_host,build/asan,$(DESKTOP_DIR)/asan,-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS=$(DESKTOP_SANITIZER_FLAGS)")
+	ctest --test-dir $(DESKTOP_DIR)/asan/build --output-on-failure -j $(JOBS)

@@ -2,8 +2,9 @@
 // (experimentation.h) with P/Invoke. One source file: add it to the host's project. The names are
 // those of the C++ class ExperimentationSDK and of AppInterface.
 //
-// The native library is loaded by the name "experimentation": experimentation.dll beside the
-// program on Windows, libexperimentation.so on the loader's path on Linux.
+// The native library is loaded by the name "experimentation": experimentation.dll or
+// libexperimentation.so beside the program (the NuGet package's runtimes/<rid>/native folder, which
+// .NET copies there), else on the loader's path.
 //
 // What differs from the C++ class is only how failures cross: an exception thrown by the host's own
 // AppInterface methods is held while the C call unwinds, then thrown again unchanged (with its
@@ -12,9 +13,11 @@
 // it reports an ExperimentationException with its reason. The configuration's texts cross
 // NUL-terminated: one that holds a NUL is refused with an ArgumentException.
 using System;
+using System.Collections.Generic;
 using System.Runtime.ExceptionServices;
 using System.Runtime.InteropServices;
 using System.Text;
+using Microsoft.Win32.SafeHandles;
 
 namespace Experimentation
 {
@@ -24,17 +27,23 @@ namespace Experimentation
         Failure = 1,
     }
 
+    // The bits of AppInterface.GetFeatureFlags: the C header's EXPERIMENTATION_FEATURE_* values.
+    [Flags]
+    public enum Features : int
+    {
+        None = 0,
+        Persistence = 1,
+        ContentCaching = 2,
+        EnforceCountLimits = 4,
+        ServiceEndpoints = 8,
+    }
+
     // The host's side of the contract. The library calls these methods synchronously, on the thread
-    // of the ExperimentationSDK call in progress, and reads the fields once, when the SDK is
-    // constructed. Texts are strings: UTF-8 on the C side.
+    // of the ExperimentationSDK call in progress, and reads the properties once, when the SDK is
+    // constructed. Texts are strings: UTF-8 on the C side; a byte that is not UTF-8 arrives as the
+    // lone surrogate U+DC80..U+DCFF, and such a string goes back as the same byte.
     public abstract class AppInterface
     {
-        // The bits of GetFeatureFlags.
-        public const int kFeaturePersistence = 1;
-        public const int kFeatureContentCaching = 2;
-        public const int kFeatureEnforceCountLimits = 4;
-        public const int kFeatureServiceEndpoints = 8;
-
         // The result is ignored.
         public abstract int SendExtensionCommand(string extensionId, string command, string payload);
         // The prefix of the database file name, ending in its path separator.
@@ -42,12 +51,19 @@ namespace Experimentation
         public abstract void PerformAction(string action, string text);
         public abstract void Log(string line);
         public abstract string GetAccessToken();
-        public abstract int GetFeatureFlags();
+        public abstract Features GetFeatureFlags();
 
-        public string guid = "", appId = "", clientDomain = "", korvelUrl = "", proxyUrl = "", userName = "",
-                      passWord = "";
-        public string reserved = "";  // the eighth member; the library never reads it
-        public string productLanguage = "", productVersion = "", databaseNameSuffix = "";
+        public string Guid { get; set; } = "";
+        public string AppId { get; set; } = "";
+        public string ClientDomain { get; set; } = "";
+        public string KorvelUrl { get; set; } = "";
+        public string ProxyUrl { get; set; } = "";
+        public string UserName { get; set; } = "";
+        public string PassWord { get; set; } = "";
+        public string Reserved { get; set; } = "";  // the eighth member; the library never reads it
+        public string ProductLanguage { get; set; } = "";
+        public string ProductVersion { get; set; } = "";
+        public string DatabaseNameSuffix { get; set; } = "";
     }
 
     // What the library reports beyond Success and Failure, with its reason.
@@ -69,7 +85,7 @@ namespace Experimentation
         const int OK = 0, FAILURE = 1, E_NO_MEMORY = -3, E_BUSY = -4;
 
         readonly AppInterface host_;
-        IntPtr handle_ = IntPtr.Zero;
+        SdkHandle handle_;
         ExceptionDispatchInfo pending_;
         // The library keeps pointers to these delegates until it releases the host: they live as
         // long as this object.
@@ -96,7 +112,7 @@ namespace Experimentation
                 host.PerformAction(Native.Read(action, actionLength), Native.Read(text, textLength));
             });
             log_ = (user, line, length) => Guard(() => host.Log(Native.Read(line, length)));
-            featureFlags_ = (user, flags) => Guard(() => Marshal.WriteInt32(flags, host.GetFeatureFlags()));
+            featureFlags_ = (user, flags) => Guard(() => Marshal.WriteInt32(flags, (int)host.GetFeatureFlags()));
             release_ = user => { };
 
             var callbacks = new Native.Host {
@@ -109,9 +125,9 @@ namespace Experimentation
                 get_feature_flags = Marshal.GetFunctionPointerForDelegate(featureFlags_),
                 release = Marshal.GetFunctionPointerForDelegate(release_),
             };
-            string[] members = {host.guid, host.appId, host.clientDomain, host.korvelUrl, host.proxyUrl,
-                                host.userName, host.passWord, host.productLanguage, host.productVersion,
-                                host.databaseNameSuffix};
+            string[] members = {host.Guid, host.AppId, host.ClientDomain, host.KorvelUrl, host.ProxyUrl,
+                                host.UserName, host.PassWord, host.ProductLanguage, host.ProductVersion,
+                                host.DatabaseNameSuffix};
             var texts = new IntPtr[members.Length];
             try {
                 for (int i = 0; i < members.Length; ++i)
@@ -122,10 +138,16 @@ namespace Experimentation
                     proxy_url = texts[4], user_name = texts[5], pass_word = texts[6], product_language = texts[7],
                     product_version = texts[8], database_name_suffix = texts[9],
                 };
-                IntPtr created = IntPtr.Zero;
+                SdkHandle created = null;
                 int status = Call(() => Native.experimentation_sdk_create(ref callbacks, ref config, out created));
                 // A failing create has released the host already; only the reason is left.
-                if (status != OK) Throw(status, "experimentation_sdk_create failed");
+                if (status != OK) {
+                    if (created != null) created.SetHandleAsInvalid();
+                    Throw(status, "experimentation_sdk_create failed");
+                }
+                // The handle keeps the delegates alive until it destroys the SDK, which calls release.
+                created.Callbacks = new object[] {send_, databaseDirectory_, accessToken_, performAction_, log_,
+                                                  featureFlags_, release_};
                 handle_ = created;
             } finally {
                 foreach (IntPtr text in texts)
@@ -133,15 +155,11 @@ namespace Experimentation
             }
         }
 
-        ~ExperimentationSDK()
-        {
-            Destroy();
-        }
-
+        // Destroys the SDK (no host call is made; from inside a host call it takes effect when that
+        // call returns). A forgotten Dispose() is done by the handle's finalizer.
         public void Dispose()
         {
-            Destroy();
-            GC.SuppressFinalize(this);
+            if (handle_ != null) handle_.Dispose();
         }
 
         public Error ExpInvalidate(string smid)
@@ -230,7 +248,7 @@ namespace Experimentation
         // Why the last call did not return Success ("" after a success).
         public string LastError()
         {
-            return handle_ == IntPtr.Zero ? "" : Native.Read(Native.experimentation_sdk_last_error(handle_));
+            return handle_ == null || handle_.IsClosed ? "" : Native.Read(Native.experimentation_sdk_last_error(handle_));
         }
 
         // -- the host's callbacks ---------------------------------------------------------------------
@@ -251,7 +269,7 @@ namespace Experimentation
         static void Answer(IntPtr answer, string text)
         {
             if (text == null) throw new ArgumentNullException("text", "a host method returned null for a text");
-            byte[] bytes = Encoding.UTF8.GetBytes(text);
+            byte[] bytes = Native.Encode(text);
             if (Native.experimentation_text_set(answer, bytes, Native.Length(bytes)) != OK)
                 throw new OutOfMemoryException("the library could not take the host's answer");
         }
@@ -277,10 +295,10 @@ namespace Experimentation
             return status;
         }
 
-        Error Run(Func<IntPtr, int> operation)
+        Error Run(Func<SdkHandle, int> operation)
         {
             if (host_ == null) return Error.Failure;
-            IntPtr handle = Open();
+            SdkHandle handle = Open();
             int status = Call(() => operation(handle));
             if (status == OK) return Error.Success;
             if (status == FAILURE || status == E_BUSY) return Error.Failure;
@@ -294,17 +312,27 @@ namespace Experimentation
             throw new ExperimentationException(reason, status);
         }
 
-        IntPtr Open()
+        SdkHandle Open()
         {
-            if (handle_ == IntPtr.Zero) throw new ObjectDisposedException("ExperimentationSDK");
+            if (handle_ == null || handle_.IsClosed) throw new ObjectDisposedException("ExperimentationSDK");
             return handle_;
         }
 
-        void Destroy()
+        // The library's SDK object: destroyed once, by Dispose() or by the finalizer of a forgotten
+        // one, and kept alive during every call that uses it.
+        sealed class SdkHandle : SafeHandleZeroOrMinusOneIsInvalid
         {
-            IntPtr handle = handle_;
-            handle_ = IntPtr.Zero;
-            if (handle != IntPtr.Zero) Native.experimentation_sdk_destroy(handle);
+            public SdkHandle() : base(true) { }
+
+            // The delegates the library holds function pointers to, until ReleaseHandle.
+            public object[] Callbacks;
+
+            protected override bool ReleaseHandle()
+            {
+                Native.experimentation_sdk_destroy(handle);
+                Callbacks = null;
+                return true;
+            }
         }
 
         // The C interface as P/Invoke sees it. Every callback is cdecl (EXPERIMENTATION_CALL).
@@ -349,39 +377,39 @@ namespace Experimentation
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
             public static extern int experimentation_text_set(IntPtr answer, byte[] bytes, UIntPtr length);
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
-            public static extern int experimentation_sdk_create(ref Host host, ref Config config, out IntPtr sdk);
+            public static extern int experimentation_sdk_create(ref Host host, ref Config config, out SdkHandle sdk);
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
             public static extern void experimentation_sdk_destroy(IntPtr sdk);
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
-            public static extern int experimentation_sdk_handle_response(IntPtr sdk, byte[] response, int fromStore);
+            public static extern int experimentation_sdk_handle_response(SdkHandle sdk, byte[] response, int fromStore);
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
-            public static extern int experimentation_sdk_set_context(IntPtr sdk, byte[] context, UIntPtr length);
+            public static extern int experimentation_sdk_set_context(SdkHandle sdk, byte[] context, UIntPtr length);
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
-            public static extern int experimentation_sdk_report_event(IntPtr sdk, byte[] smid, UIntPtr smidLength,
+            public static extern int experimentation_sdk_report_event(SdkHandle sdk, byte[] smid, UIntPtr smidLength,
                                                                       byte[] eventName, UIntPtr eventLength,
                                                                       byte[] text, UIntPtr textLength);
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
-            public static extern int experimentation_sdk_is_valid_in_session(IntPtr sdk, byte[] smid, UIntPtr length,
+            public static extern int experimentation_sdk_is_valid_in_session(SdkHandle sdk, byte[] smid, UIntPtr length,
                                                                              out int valid);
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
-            public static extern int experimentation_sdk_invalidate(IntPtr sdk, byte[] smid, UIntPtr length);
+            public static extern int experimentation_sdk_invalidate(SdkHandle sdk, byte[] smid, UIntPtr length);
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
-            public static extern int experimentation_sdk_invalidate_in_session(IntPtr sdk, byte[] smid, UIntPtr length);
+            public static extern int experimentation_sdk_invalidate_in_session(SdkHandle sdk, byte[] smid, UIntPtr length);
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
-            public static extern int experimentation_sdk_list_response(IntPtr sdk, byte[] list);
+            public static extern int experimentation_sdk_list_response(SdkHandle sdk, byte[] list);
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
-            public static extern int experimentation_sdk_download_complete(IntPtr sdk, byte[] notification);
+            public static extern int experimentation_sdk_download_complete(SdkHandle sdk, byte[] notification);
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
-            public static extern int experimentation_sdk_save_user_data(IntPtr sdk);
+            public static extern int experimentation_sdk_save_user_data(SdkHandle sdk);
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
-            public static extern int experimentation_sdk_set_invalidate_experience(IntPtr sdk, int value);
+            public static extern int experimentation_sdk_set_invalidate_experience(SdkHandle sdk, int value);
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
-            public static extern int experimentation_sdk_describe(IntPtr sdk, byte[] smid, UIntPtr smidLength,
+            public static extern int experimentation_sdk_describe(SdkHandle sdk, byte[] smid, UIntPtr smidLength,
                                                                   out IntPtr json, out UIntPtr length);
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
             public static extern void experimentation_free(IntPtr memory);
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
-            public static extern IntPtr experimentation_sdk_last_error(IntPtr sdk);
+            public static extern IntPtr experimentation_sdk_last_error(SdkHandle sdk);
 
             public static UIntPtr Length(byte[] bytes) { return new UIntPtr((uint)bytes.Length); }
 
@@ -389,7 +417,62 @@ namespace Experimentation
             public static byte[] Bytes(string text, string name)
             {
                 if (text == null) throw new ArgumentNullException(name);
-                return Encoding.UTF8.GetBytes(text);
+                return Encode(text);
+            }
+
+            // UTF-8, with the lone surrogates U+DC80..U+DCFF back as the bytes they stand for.
+            public static byte[] Encode(string text)
+            {
+                var bytes = new List<byte>(text.Length);
+                for (int i = 0; i < text.Length; ++i) {
+                    char unit = text[i];
+                    int length = char.IsHighSurrogate(unit) && i + 1 < text.Length && char.IsLowSurrogate(text[i + 1]) ? 2 : 1;
+                    if (length == 1 && unit >= '\uDC80' && unit <= '\uDCFF') {
+                        bytes.Add((byte)(unit - 0xDC00));
+                        continue;
+                    }
+                    if (length == 1 && char.IsSurrogate(unit))
+                        throw new ArgumentException("a lone surrogate that stands for no byte cannot cross");
+                    bytes.AddRange(Encoding.UTF8.GetBytes(text.Substring(i, length)));
+                    i += length - 1;
+                }
+                return bytes.ToArray();
+            }
+
+            // The length of the valid UTF-8 sequence at bytes[i], or 0 when there is none.
+            static int SequenceLength(byte[] bytes, int i)
+            {
+                int first = bytes[i], length, low = 0x80, high = 0xBF;
+                if (first < 0x80) return 1;
+                if (first >= 0xC2 && first <= 0xDF) length = 2;
+                else if (first == 0xE0) { length = 3; low = 0xA0; }
+                else if (first == 0xED) { length = 3; high = 0x9F; }
+                else if (first >= 0xE1 && first <= 0xEF) length = 3;
+                else if (first == 0xF0) { length = 4; low = 0x90; }
+                else if (first == 0xF4) { length = 4; high = 0x8F; }
+                else if (first >= 0xF1 && first <= 0xF3) length = 4;
+                else return 0;
+                if (i + length > bytes.Length || bytes[i + 1] < low || bytes[i + 1] > high) return 0;
+                for (int k = 2; k < length; ++k)
+                    if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF) return 0;
+                return length;
+            }
+
+            // A string of the bytes: each byte that is not part of valid UTF-8 as U+DC80..U+DCFF.
+            public static string Decode(byte[] bytes)
+            {
+                var text = new StringBuilder(bytes.Length);
+                int start = 0;
+                for (int i = 0; i < bytes.Length;) {
+                    int length = SequenceLength(bytes, i);
+                    if (length > 0) {
+                        i += length;
+                        continue;
+                    }
+                    text.Append(Encoding.UTF8.GetString(bytes, start, i - start)).Append((char)(0xDC00 + bytes[i]));
+                    start = ++i;
+                }
+                return text.Append(Encoding.UTF8.GetString(bytes, start, bytes.Length - start)).ToString();
             }
 
             // A text that crosses NUL-terminated: null stays null (the library's absent text); a NUL
@@ -398,8 +481,9 @@ namespace Experimentation
             {
                 if (text == null) return null;
                 if (text.IndexOf('\0') >= 0) throw new ArgumentException(name + " holds a NUL character", name);
-                byte[] bytes = new byte[Encoding.UTF8.GetByteCount(text) + 1];
-                Encoding.UTF8.GetBytes(text, 0, text.Length, bytes, 0);
+                byte[] encoded = Encode(text);
+                byte[] bytes = new byte[encoded.Length + 1];
+                Array.Copy(encoded, bytes, encoded.Length);
                 return bytes;
             }
 
@@ -418,7 +502,7 @@ namespace Experimentation
                 if (size == 0) return "";
                 byte[] bytes = new byte[size];
                 Marshal.Copy(text, bytes, 0, size);
-                return Encoding.UTF8.GetString(bytes);
+                return Decode(bytes);
             }
 
             public static string Read(IntPtr text)

@@ -1,7 +1,7 @@
 'use strict';
 // The experimentation library for Node and Electron hosts, over its C interface.
 //
-//   const experimentation = require('experimentation');
+//   const experimentation = require('experimentation');   // or: import * as experimentation from 'experimentation'
 //   const sdk = new experimentation.Sdk(new MyHost());
 //   sdk.handleResponse(responseText);
 //   sdk.setContext('settings-page');
@@ -9,7 +9,8 @@
 //   sdk.close();
 //
 // The shared library is found through the environment variable EXPERIMENTATION_LIBRARY, then beside
-// this package, then the system's loader path.
+// this package, then in its prebuilds/<platform>-<arch> folder (where the npm package has it), then
+// the system's loader path.
 const host = require('./lib/host');
 const {Sdk, Result, ExperimentationError} = require('./lib/sdk');
 const {library} = require('./lib/library');
@@ -22,7 +23,7 @@ function libraryVersion() {
 module.exports = {
   Host: host.Host,
   Sdk,
-  Error: Result,
+  Result,
   ExperimentationError,
   FEATURE_PERSISTENCE: host.FEATURE_PERSISTENCE,
   FEATURE_CONTENT_CACHING: host.FEATURE_CONTENT_CACHING,
@@ -30,3 +31,6 @@ module.exports = {
   FEATURE_SERVICE_ENDPOINTS: host.FEATURE_SERVICE_ENDPOINTS,
   libraryVersion,
 };
+// The former name of Result, kept for hosts written against it; not enumerated, so that spreading
+// or destructuring the module does not shadow the global Error.
+Object.defineProperty(module.exports, 'Error', {value: Result, enumerable: false});

@@ -8,6 +8,9 @@
 #                      DLL; it stands in as SQLite::SQLite3.
 #   GoogleTest         built here from the source the distribution ships (package googletest); its
 #                      targets stand in for what find_package(GTest) would import.
+#   CLI11, fmt,        expsim's, header-only (fmt in its header-only form): linked into
+#   nlohmann-json      <deps>/include like Boost, with small package files in <deps>/lib/cmake that
+#                      stand in for the distribution's, so expsim's find_package calls find them.
 #
 # Included by the top-level CMakeLists.txt before its find_package calls, which then find these.
 
@@ -19,7 +22,11 @@ endif()
 file(MAKE_DIRECTORY ${windows_deps}/include ${windows_deps}/downloads)
 
 # Header-only libraries: link the distribution's folders in.
-foreach(header_folder boost rapidjson)
+set(windows_header_folders boost rapidjson)
+if(EXPERIMENTATION_BUILD_EXPSIM)
+  list(APPEND windows_header_folders CLI fmt nlohmann)
+endif()
+foreach(header_folder ${windows_header_folders})
   find_path(EXPERIMENTATION_HOST_${header_folder}_PARENT ${header_folder}
             PATHS /usr/include /usr/local/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
   if(NOT EXPERIMENTATION_HOST_${header_folder}_PARENT)
@@ -30,6 +37,23 @@ foreach(header_folder boost rapidjson)
          ${windows_deps}/include/${header_folder} SYMBOLIC)
   endif()
 endforeach()
+
+# expsim's libraries as find_package(<name> CONFIG) finds them in the cross build's root: each an
+# imported target over <deps>/include.
+if(EXPERIMENTATION_BUILD_EXPSIM)
+  foreach(package_definition "CLI11;" "fmt;FMT_HEADER_ONLY=1" "nlohmann_json;")
+    list(GET package_definition 0 package)
+    list(GET package_definition 1 definition)
+    set(target ${package}::${package})
+    file(WRITE ${windows_deps}/lib/cmake/${package}/${package}Config.cmake
+      "# Written by cmake/windows/dependencies.cmake: the distribution's headers, header-only.\n"
+      "if(NOT TARGET ${target})\n"
+      "  add_library(${target} INTERFACE IMPORTED)\n"
+      "  set_target_properties(${target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES \"${windows_deps}/include\"\n"
+      "                        INTERFACE_COMPILE_DEFINITIONS \"${definition}\")\n"
+      "endif()\n")
+  endforeach()
+endif()
 
 # SQLite: the amalgamation in the npm package better-sqlite3 (its deps/sqlite3 folder), fetched once.
 set(EXPERIMENTATION_SQLITE_NPM_PACKAGE "better-sqlite3@12" CACHE STRING

@@ -61,6 +61,15 @@ typedef int32_t experimentation_status;
 #define EXPERIMENTATION_E_INTERNAL (-5)          /* anything else that reached the boundary */
 /* clang-format on */
 
+/** Feature flag: persistence on; the store is created and loaded at create. */
+#define EXPERIMENTATION_FEATURE_PERSISTENCE 1
+/** Feature flag: content caching on; new experiences ask the host to cache their content. */
+#define EXPERIMENTATION_FEATURE_CONTENT_CACHING 2
+/** Feature flag: "PerSessionCount" and "TotalSessionsCount" are enforced. */
+#define EXPERIMENTATION_FEATURE_ENFORCE_COUNT_LIMITS 4
+/** Feature flag: "InitExp" carries the host's korvel_url and client_domain (else "debugMode" for both). */
+#define EXPERIMENTATION_FEATURE_SERVICE_ENDPOINTS 8
+
 /* A length meaning "up to the terminating NUL". Every text an operation takes that the C++ class takes as a
    std::string comes with its length, so that any bytes (NUL included) cross exactly as they do there. */
 #define EXPERIMENTATION_NUL_TERMINATED ((size_t)-1)

@@ -29,11 +29,11 @@ namespace portable {
 
 enum Error : std::int32_t { Success = 0, Failure = 1 };
 
-// The bits of AppInterface::GetFeatureFlags, as in ExperimentationSDK.h.
-constexpr std::int32_t kFeaturePersistence = 1;
-constexpr std::int32_t kFeatureContentCaching = 2;
-constexpr std::int32_t kFeatureEnforceCountLimits = 4;
-constexpr std::int32_t kFeatureServiceEndpoints = 8;
+// The bits of AppInterface::GetFeatureFlags, the C header's EXPERIMENTATION_FEATURE_* values.
+constexpr std::int32_t kFeaturePersistence = EXPERIMENTATION_FEATURE_PERSISTENCE;
+constexpr std::int32_t kFeatureContentCaching = EXPERIMENTATION_FEATURE_CONTENT_CACHING;
+constexpr std::int32_t kFeatureEnforceCountLimits = EXPERIMENTATION_FEATURE_ENFORCE_COUNT_LIMITS;
+constexpr std::int32_t kFeatureServiceEndpoints = EXPERIMENTATION_FEATURE_SERVICE_ENDPOINTS;
 
 // The host's side of the contract, as experimentation::AppInterface: the library calls it
 // synchronously, from inside its own operations only, and reads the data members once, when the
@@ -77,57 +77,78 @@ public:
         config.product_language = host->productLanguage.c_str();
         config.product_version = host->productVersion.c_str();
         config.database_name_suffix = host->databaseNameSuffix.c_str();
+        PendingScope call(bridge_);
         const experimentation_status status = experimentation_sdk_create(&callbacks, &config, &sdk_);
+        call.RethrowHostException();
         // A failing create has released the host already; only a failure is left to report.
-        if (status != EXPERIMENTATION_OK) bridge_.Raise(status, "experimentation_sdk_create failed");
+        if (status != EXPERIMENTATION_OK) Bridge::Raise(status, "experimentation_sdk_create failed");
     }
     // Closes the database; makes no host call. As with the C++ class, not from inside a host call.
     ~ExperimentationSDK() { experimentation_sdk_destroy(sdk_); }
 
     Error ExpInvalidate(const std::string& smid) {
-        return Result(sdk_ ? experimentation_sdk_invalidate(sdk_, smid.data(), smid.size()) : Inert());
+        PendingScope call(bridge_);
+        return Result(call, sdk_ ? experimentation_sdk_invalidate(sdk_, smid.data(), smid.size()) : Inert());
     }
     Error ExpInvalidateInSession(const std::string& smid) {
-        return Result(sdk_ ? experimentation_sdk_invalidate_in_session(sdk_, smid.data(), smid.size())
-                           : Inert());
+        PendingScope call(bridge_);
+        return Result(
+            call, sdk_ ? experimentation_sdk_invalidate_in_session(sdk_, smid.data(), smid.size()) : Inert());
     }
     Error FileDownloadCompleteNotification(const char* notification) {
-        return Result(sdk_ ? experimentation_sdk_download_complete(sdk_, notification) : Inert());
+        PendingScope call(bridge_);
+        return Result(call, sdk_ ? experimentation_sdk_download_complete(sdk_, notification) : Inert());
     }
     Error HandleExpResponse(const char* response, bool fromStore) {
-        return Result(sdk_ ? experimentation_sdk_handle_response(sdk_, response, fromStore ? 1 : 0)
-                           : Inert());
+        PendingScope call(bridge_);
+        return Result(
+            call, sdk_ ? experimentation_sdk_handle_response(sdk_, response, fromStore ? 1 : 0) : Inert());
     }
     bool IsExpValidInSession(const std::string& smid) {
+        PendingScope call(bridge_);
         std::int32_t valid = 0;
-        return Result(sdk_ ? experimentation_sdk_is_valid_in_session(sdk_, smid.data(), smid.size(), &valid)
+        return Result(call,
+                      sdk_ ? experimentation_sdk_is_valid_in_session(sdk_, smid.data(), smid.size(), &valid)
                            : Inert()) == Success &&
                valid != 0;
     }
     Error ReportInternalEvent(const std::string& smid, const std::string& event, const std::string& text) {
-        return Result(sdk_ ? experimentation_sdk_report_event(sdk_, smid.data(), smid.size(), event.data(),
+        PendingScope call(bridge_);
+        return Result(call,
+                      sdk_ ? experimentation_sdk_report_event(sdk_, smid.data(), smid.size(), event.data(),
                                                               event.size(), text.data(), text.size())
                            : Inert());
     }
     Error SMIDListResponse(const char* list) {
-        return Result(sdk_ ? experimentation_sdk_list_response(sdk_, list) : Inert());
+        PendingScope call(bridge_);
+        return Result(call, sdk_ ? experimentation_sdk_list_response(sdk_, list) : Inert());
     }
-    Error SaveUserData() { return Result(sdk_ ? experimentation_sdk_save_user_data(sdk_) : Inert()); }
+    Error SaveUserData() {
+        PendingScope call(bridge_);
+        return Result(call, sdk_ ? experimentation_sdk_save_user_data(sdk_) : Inert());
+    }
     Error SetContext(const std::string& context) {
-        return Result(sdk_ ? experimentation_sdk_set_context(sdk_, context.data(), context.size()) : Inert());
+        PendingScope call(bridge_);
+        return Result(call,
+                      sdk_ ? experimentation_sdk_set_context(sdk_, context.data(), context.size()) : Inert());
     }
     Error SetInvalidateExperience(bool value) {
-        return Result(sdk_ ? experimentation_sdk_set_invalidate_experience(sdk_, value ? 1 : 0) : Inert());
+        PendingScope call(bridge_);
+        return Result(call,
+                      sdk_ ? experimentation_sdk_set_invalidate_experience(sdk_, value ? 1 : 0) : Inert());
     }
     // Compact JSON describing the experience as the library sees it now; "" describes every known
     // experience. Read-only, and allowed from inside a host call.
     std::string DescribeExperience(const std::string& smid) {
         // What the C++ class's inert object answers.
         if (!sdk_) return smid.empty() ? "[]" : "{}";
+        PendingScope call(bridge_);
         char* json = 0;
         std::size_t length = 0;
-        Result(experimentation_sdk_describe(sdk_, smid.data(), smid.size(), &json, &length));
+        const experimentation_status status =
+            experimentation_sdk_describe(sdk_, smid.data(), smid.size(), &json, &length);
         LibraryText text(json);
+        Result(call, status);
         return json != 0 ? std::string(json, length) : std::string();
     }
 
@@ -170,17 +191,12 @@ private:
         }
 
         // Throws what a status other than OK and FAILURE stands for.
-        void Raise(experimentation_status status, const char* reason) {
-            if (status == EXPERIMENTATION_E_HOST && pending) {
-                std::exception_ptr exception = pending;
-                pending = std::exception_ptr();
-                std::rethrow_exception(exception);
-            }
+        static void Raise(experimentation_status status, const char* reason) {
             if (status == EXPERIMENTATION_E_NO_MEMORY) throw std::bad_alloc();
             throw std::runtime_error(reason);
         }
 
-        // Runs a host operation; an exception is held for Raise and fails the callback.
+        // Runs a host operation; an exception is held for the call in progress and fails the callback.
         template <typename Operation>
         static std::int32_t Guard(void* userData, Operation operation) {
             Bridge& bridge = *static_cast<Bridge*>(userData);
@@ -272,11 +288,40 @@ private:
         }
     };
 
-    // Success or Failure; every other status thrown as described above.
-    Error Result(experimentation_status status) {
+    // The host exception of one library call: none is pending when the call starts, the first one a
+    // host operation throws during it is the one rethrown after it, and at the end the pending
+    // exception of the call around it (this call was made from inside a host operation) is back, so
+    // that nothing of one call is ever thrown out of another.
+    class PendingScope {
+    public:
+        explicit PendingScope(Bridge& bridge) : bridge_(bridge), outer_(bridge.pending) {
+            bridge_.pending = std::exception_ptr();
+        }
+        ~PendingScope() { bridge_.pending = outer_; }
+
+        // Rethrows the host's exception of this call, if one was thrown, whatever the call's status:
+        // a refused call's log line may have thrown too.
+        void RethrowHostException() {
+            if (!bridge_.pending) return;
+            std::exception_ptr exception = bridge_.pending;
+            bridge_.pending = std::exception_ptr();
+            std::rethrow_exception(exception);
+        }
+
+    private:
+        PendingScope(const PendingScope&);
+        PendingScope& operator=(const PendingScope&);
+        Bridge& bridge_;
+        std::exception_ptr outer_;
+    };
+
+    // Success or Failure; the host's exception of the call, and every other status, thrown as
+    // described above.
+    Error Result(PendingScope& call, experimentation_status status) {
+        call.RethrowHostException();
         if (status == EXPERIMENTATION_OK) return Success;
         if (status == EXPERIMENTATION_FAILURE || status == EXPERIMENTATION_E_BUSY) return Failure;
-        bridge_.Raise(status, experimentation_sdk_last_error(sdk_));
+        Bridge::Raise(status, experimentation_sdk_last_error(sdk_));
         return Failure;
     }
 

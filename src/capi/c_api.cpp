@@ -30,6 +30,14 @@ namespace {
 
 constexpr experimentation_status kOk = EXPERIMENTATION_OK;
 
+// A C host's flags reach the class as they are: the C header's bits are the class's.
+static_assert(EXPERIMENTATION_FEATURE_PERSISTENCE == experimentation::kFeaturePersistence, "bit 1");
+static_assert(EXPERIMENTATION_FEATURE_CONTENT_CACHING == experimentation::kFeatureContentCaching, "bit 2");
+static_assert(EXPERIMENTATION_FEATURE_ENFORCE_COUNT_LIMITS == experimentation::kFeatureEnforceCountLimits,
+              "bit 4");
+static_assert(EXPERIMENTATION_FEATURE_SERVICE_ENDPOINTS == experimentation::kFeatureServiceEndpoints,
+              "bit 8");
+
 // The sizes of the structs' first version: a host never compiled anything smaller. Later versions
 // only append, so these stay as they are when the structs grow.
 constexpr std::size_t kHostSizeV1 =

@@ -134,7 +134,8 @@ static script_run run_script(int fail_at, int* calls) {
     run.failed_at_step = -1;
     CHECK(temp_folder_create(folder, sizeof folder) == 0);
     fake_host_init(&host, folder);
-    host.flags = 1 | 2 | 4;
+    host.flags = EXPERIMENTATION_FEATURE_PERSISTENCE | EXPERIMENTATION_FEATURE_CONTENT_CACHING |
+                 EXPERIMENTATION_FEATURE_ENFORCE_COUNT_LIMITS;
     host.record_queries = 1;
     host.fail_at = fail_at;
     host.fail_result = 7;

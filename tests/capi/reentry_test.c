@@ -89,7 +89,8 @@ static session_result run_session(fake_host_hook hook, reentry* state) {
 
     CHECK(temp_folder_create(folder, sizeof folder) == 0);
     fake_host_init(&host, folder);
-    host.flags = 1 | 2 | 4;
+    host.flags = EXPERIMENTATION_FEATURE_PERSISTENCE | EXPERIMENTATION_FEATURE_CONTENT_CACHING |
+                 EXPERIMENTATION_FEATURE_ENFORCE_COUNT_LIMITS;
     host.record_queries = 1;
     host.hook = hook;
     host.hook_data = state;

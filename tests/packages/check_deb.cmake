@@ -1,8 +1,13 @@
-# The Debian packages: a runtime package with the .so.N alone and its library dependencies filled
-# in, a -dev package with the headers, the CMake package and the .so link that depends on exactly
-# that runtime; unpacked together with dpkg -x, they build and run a find_package consumer.
+# The Debian packages: a runtime package with the .so.N alone, in the multiarch folder, and its
+# library dependencies filled in, a -dev package with the headers, the CMake package, the pkg-config
+# file and the .so link that depends on exactly that runtime, and the tools package with expsim and
+# the JSON Schemas; each with its copyright file. apt accepts them as its install line names them
+# (simulated: nothing is installed on the machine); unpacked together with dpkg -x, they build and
+# run the C++ find_package consumer, a C consumer configured without Boost and a pkg-config build,
+# and expsim runs an example.
 # Usage: cmake -DPACKAGES_DIR=... -DVERSION=... -DCONSUMER_SOURCE_DIR=... -DGENERATOR=... -DDPKG_DEB=...
-#              -DWORK_DIR=... -P check_deb.cmake
+#              -DSOURCE_DIR=... -DWORK_DIR=... [-DAPT_GET=...] [-DPKG_CONFIG=...] [-DC_COMPILER=...]
+#              -P check_deb.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/package_check.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -12,6 +17,7 @@ string(REGEX MATCH "^[0-9]+" major ${VERSION})
 set(runtime_name libexperimentation${major})
 package_file(runtime "${runtime_name}_${VERSION}-*.deb")
 package_file(development "libexperimentation-dev_${VERSION}-*.deb")
+package_file(tools "experimentation-tools_${VERSION}-*.deb")
 
 function(field variable deb name)
   run_output(value ${DPKG_DEB} --field ${deb} ${name})
@@ -51,27 +57,64 @@ expect("the development package does not depend on exactly ${runtime_name} ${run
 expect("the development package does not depend on the Boost headers: ${depends}"
        depends MATCHES "(^|, )libboost-dev( |,|$)")
 
+field(depends ${tools} Depends)
+expect("the tools package does not depend on exactly ${runtime_name} ${runtime_version}: ${depends}"
+       depends MATCHES "(^|, )${runtime_name} \\(= ${runtime_version_pattern}\\)")
+
+# The multiarch folder of the packages' architecture.
+field(architecture ${runtime} Architecture)
+run_output(multiarch dpkg-architecture -a${architecture} -qDEB_HOST_MULTIARCH)
+string(STRIP "${multiarch}" multiarch)
+set(libdir usr/lib/${multiarch})
+
 # What each holds.
 run_output(runtime_files ${DPKG_DEB} --contents ${runtime})
 run_output(development_files ${DPKG_DEB} --contents ${development})
 string(REGEX MATCHALL "\\./usr/[^ \n]*[^/ \n]( -> [^\n]+)?\n" runtime_entries "${runtime_files}")
 list(TRANSFORM runtime_entries STRIP)
-set(expected_runtime "./usr/lib/libexperimentation.so.${major} -> libexperimentation.so.${VERSION}"
-                     "./usr/lib/libexperimentation.so.${VERSION}")
+set(expected_runtime "./${libdir}/libexperimentation.so.${major} -> libexperimentation.so.${VERSION}"
+                     "./${libdir}/libexperimentation.so.${VERSION}"
+                     "./usr/share/doc/${runtime_name}/copyright")
 list(SORT runtime_entries)
-expect("the runtime package holds more or less than the shared library: ${runtime_entries}"
+expect("the runtime package holds more or less than the shared library and its copyright: ${runtime_entries}"
        runtime_entries STREQUAL expected_runtime)
 foreach(entry "./usr/include/experimentation/experimentation.h" "./usr/include/experimentation/ExperimentationSDK.h"
-              "./usr/lib/cmake/experimentation/experimentationConfig.cmake"
-              "./usr/lib/libexperimentation.so -> libexperimentation.so.${major}")
+              "./${libdir}/cmake/experimentation/experimentationConfig.cmake"
+              "./${libdir}/pkgconfig/experimentation.pc"
+              "./usr/share/doc/libexperimentation-dev/copyright"
+              "./${libdir}/libexperimentation.so -> libexperimentation.so.${major}")
   string(FIND "${development_files}" "${entry}" at)
   expect("the development package lacks ${entry}" NOT at EQUAL -1)
 endforeach()
 expect("the development package holds the shared library itself"
        NOT development_files MATCHES "libexperimentation\\.so\\.${VERSION}")
 
+run_output(tools_files ${DPKG_DEB} --contents ${tools})
+foreach(entry "./usr/bin/expsim" "./usr/share/experimentation/schemas/experience-response.schema.json"
+              "./usr/share/experimentation/schemas/scenario.schema.json"
+              "./usr/share/doc/experimentation-tools/copyright")
+  string(FIND "${tools_files}" "${entry}" at)
+  expect("the tools package lacks ${entry}" NOT at EQUAL -1)
+endforeach()
+
+# The install line of the documentation, as apt reads it: every dependency resolves.
+if(APT_GET)
+  run(${APT_GET} install --simulate -qq ${runtime} ${development} ${tools})
+endif()
+
 # Unpacked as a host's machine installs them, and used.
 set(root ${WORK_DIR}/root)
-run(${DPKG_DEB} -x ${runtime} ${root})
-run(${DPKG_DEB} -x ${development} ${root})
+foreach(deb ${runtime} ${development} ${tools})
+  run(${DPKG_DEB} -x ${deb} ${root})
+endforeach()
+file(READ ${root}/usr/share/doc/${runtime_name}/copyright copyright)
+expect("the copyright file does not name the Apache licence" copyright MATCHES "License: Apache-2.0")
 build_and_run_consumer(consumer consumer "" "" -DCMAKE_PREFIX_PATH=${root}/usr)
+set(CONSUMER_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/c_consumer)
+set(loader_path env LD_LIBRARY_PATH=${root}/${libdir})
+build_and_run_consumer(c_consumer c_consumer "" "${loader_path}" -DCMAKE_PREFIX_PATH=${root}/usr
+                       -DCMAKE_DISABLE_FIND_PACKAGE_Boost=ON)
+if(PKG_CONFIG AND C_COMPILER)
+  pkg_config_build(${root}/${libdir}/pkgconfig "${loader_path}")
+endif()
+check_expsim(${loader_path} ${root}/usr/bin/expsim)

@@ -1,8 +1,10 @@
-# The Windows archive: bin/experimentation.dll, both import libraries (MinGW's
-# libexperimentation.dll.a, MSVC's experimentation.lib), the headers and the CMake package. Unpacked
-# with unzip, two find_package consumers are built against it and run under Wine with the archive's
-# DLL beside them: the C++ consumer cross-built with MinGW-w64, and a C host built for the MSVC ABI
-# (msvc_consumer/), to which the package must offer experimentation.lib.
+# The Windows archive: one top folder with LICENSE, NOTICE and README.txt, bin/experimentation.dll
+# and bin/expsim.exe, both import libraries (MinGW's libexperimentation.dll.a, MSVC's
+# experimentation.lib), the headers, the CMake package and the JSON Schemas. Unpacked with unzip,
+# two find_package consumers are built against it and run under Wine with the archive's DLL beside
+# them: the C++ consumer cross-built with MinGW-w64, and a C host built for the MSVC ABI
+# (msvc_consumer/), to which the package must offer experimentation.lib; and expsim.exe runs an
+# example under Wine, beside the DLL as the archive has it.
 # Usage: cmake -DPACKAGES_DIR=... -DVERSION=... -DCONSUMER_SOURCE_DIR=... -DGENERATOR=... -DWORK_DIR=...
 #              -DUNZIP=... -DTOOLCHAIN_FILE=... -DDEPS_DIR=... -DWINE_RUN=... -DMSVC_HOST_DIR=...
 #              -DLLVM_DLLTOOL=... -P check_zip.cmake
@@ -11,17 +13,20 @@ include(${CMAKE_CURRENT_LIST_DIR}/package_check.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 
-package_file(archive "experimentation-${VERSION}-win64.zip")
-set(root ${WORK_DIR}/root)
-run(${UNZIP} -q ${archive} -d ${root})
-foreach(file bin/experimentation.dll lib/libexperimentation.dll.a lib/experimentation.lib
-             include/experimentation/experimentation.h include/experimentation/experimentation.hpp
-             lib/cmake/experimentation/experimentationConfig.cmake)
+set(top experimentation-${VERSION}-win64)
+package_file(archive "${top}.zip")
+run(${UNZIP} -q ${archive} -d ${WORK_DIR}/unpacked)
+file(GLOB tops RELATIVE ${WORK_DIR}/unpacked ${WORK_DIR}/unpacked/*)
+expect("the archive has more than its one top folder ${top}: ${tops}" tops STREQUAL top)
+set(root ${WORK_DIR}/unpacked/${top})
+foreach(file LICENSE NOTICE README.txt bin/experimentation.dll bin/expsim.exe lib/libexperimentation.dll.a
+             lib/experimentation.lib include/experimentation/experimentation.h
+             include/experimentation/experimentation.hpp lib/cmake/experimentation/experimentationConfig.cmake
+             lib/pkgconfig/experimentation.pc share/experimentation/schemas/scenario.schema.json)
   expect("the archive lacks ${file}" EXISTS ${root}/${file})
 endforeach()
 file(GLOB_RECURSE stray RELATIVE ${root} ${root}/*.exe ${root}/*.so*)
-list(LENGTH stray stray_count)
-expect("the archive holds files a host does not need: ${stray}" stray_count EQUAL 0)
+expect("the archive holds files a host does not need: ${stray}" stray STREQUAL "bin/expsim.exe")
 
 # A cross build searches only its root folders, so the package is named by its folder.
 set(wine "${WINE_RUN};${DEPS_DIR}/wineprefix")
@@ -35,3 +40,5 @@ build_and_run_consumer(msvc_consumer msvc_host.exe ${root}/bin/experimentation.d
   -DCMAKE_TOOLCHAIN_FILE=${msvc_consumer}/msvc_toolchain.cmake -DDEPS_DIR=${DEPS_DIR}
   -Dexperimentation_DIR=${root}/lib/cmake/experimentation -DMSVC_HOST_DIR=${MSVC_HOST_DIR}
   -DLLVM_DLLTOOL=${LLVM_DLLTOOL})
+
+check_expsim(${wine} ${root}/bin/expsim.exe)

@@ -8,6 +8,14 @@ function(run)
   endif()
 endfunction()
 
+# run, in the folder given.
+function(run_in folder)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${folder} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "failed (${result}) in ${folder}: ${ARGN}")
+  endif()
+endfunction()
+
 # Sets variable to the output of the command, which must succeed.
 function(run_output variable)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output)
@@ -44,5 +52,32 @@ function(build_and_run_consumer folder executable runtime_file emulator)
   if(runtime_file)
     file(COPY ${runtime_file} DESTINATION ${build})
   endif()
-  run(${emulator} ${build}/${executable})
+  run_in(${build} ${emulator} ${build}/${executable})
+endfunction()
+
+# Runs expsim as an author does on an example: lint its responses, replay it, check its
+# expectations, in the example's folder with paths relative to it (as valid on Windows as here). The
+# arguments are the program with what runs it (an emulator, env with the loader path).
+function(check_expsim)
+  set(example ${SOURCE_DIR}/examples/session-tip)
+  file(GLOB responses RELATIVE ${example} ${example}/responses/*.json)
+  run_in(${example} ${ARGN} lint ${responses})
+  run_in(${example} ${ARGN} run scenario.json)
+  run_in(${example} ${ARGN} test scenario.json)
+endfunction()
+
+# Builds the C consumer the way a Makefile does with pkg-config, from the .pc files in pc_dir alone,
+# and runs it through emulator.
+function(pkg_config_build pc_dir emulator)
+  set(build ${WORK_DIR}/pkg_config)
+  file(MAKE_DIRECTORY ${build})
+  set(ENV{PKG_CONFIG_LIBDIR} ${pc_dir})
+  set(ENV{PKG_CONFIG_PATH} "")
+  run_output(cflags ${PKG_CONFIG} --cflags experimentation)
+  run_output(libs ${PKG_CONFIG} --libs experimentation)
+  separate_arguments(cflags UNIX_COMMAND "${cflags}")
+  separate_arguments(libs UNIX_COMMAND "${libs}")
+  run(${C_COMPILER} -std=c99 ${cflags} ${CMAKE_CURRENT_LIST_DIR}/c_consumer/c_consumer.c -o ${build}/c_consumer
+      ${libs})
+  run_in(${build} ${emulator} ${build}/c_consumer)
 endfunction()

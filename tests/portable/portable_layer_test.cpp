@@ -161,6 +161,39 @@ TEST_F(PortableLayerTest, ACallFromInsideAHostCallIsFailureButDescribeIsAllowed)
     EXPECT_TRUE(sdk.IsExpValidInSession("e"));  // the refused invalidation changed nothing
 }
 
+// A host exception belongs to the one call during which it was thrown: one thrown by the log line of
+// a refused call comes out of that call, and nothing of it is left for a later call to throw in place
+// of its own.
+TEST_F(PortableLayerTest, AHostExceptionComesOutOfItsOwnCallAndNoOther) {
+    ExperimentationSDK sdk(host);
+    std::vector<std::string> caughtInside;
+    bool reentered = false;
+    host->onAction = [&] {
+        if (reentered) return;
+        reentered = true;
+        host->throwAt = "Log: Call refused";
+        try {
+            sdk.SetContext("ctx");
+            caughtInside.push_back("nothing");
+        } catch (const HostFailure& failure) {
+            caughtInside.push_back(failure.where);
+        }
+    };
+    EXPECT_EQ(sdk.HandleExpResponse(kResponse, false), Success);
+    EXPECT_EQ(caughtInside,
+              std::vector<std::string>{"Log: Call refused, made from inside a host call: SetContext"});
+
+    EXPECT_TRUE(host->throwAt.empty());
+    EXPECT_EQ(sdk.ExpInvalidateInSession("other"), Success);  // no exception is pending
+    host->throwAt = "Action: ";
+    try {
+        sdk.SetContext("ctx");
+        ADD_FAILURE() << "nothing was thrown";
+    } catch (const HostFailure& failure) {
+        EXPECT_EQ(failure.where, "Action: {\"say\":\"hi\"} | ");
+    }
+}
+
 }  // namespace
 }  // namespace portable
 }  // namespace experimentation

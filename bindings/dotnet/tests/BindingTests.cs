@@ -23,13 +23,13 @@ namespace Experimentation.Tests
         public Action<string> Hook;
         public bool RecordQueries;
         public string Directory;
-        public int Flags;
+        public Features Flags;
 
-        public RecordingHost(string directory = "", int flags = 0)
+        public RecordingHost(string directory = "", Features flags = Features.None)
         {
-            guid = "guid";
-            appId = "app";
-            databaseNameSuffix = "suffix";
+            Guid = "guid";
+            AppId = "app";
+            DatabaseNameSuffix = "suffix";
             Directory = directory;
             Flags = flags;
         }
@@ -79,7 +79,7 @@ namespace Experimentation.Tests
             return "token";
         }
 
-        public override int GetFeatureFlags()
+        public override Features GetFeatureFlags()
         {
             Query("GetFeatureFlags");
             return Flags;
@@ -157,7 +157,7 @@ namespace Experimentation.Tests
         public static void SessionRunsAsTheCSuitesDoes()
         {
             string folder = TemporaryFolder();
-            var host = new RecordingHost(folder, AppInterface.kFeaturePersistence | AppInterface.kFeatureEnforceCountLimits);
+            var host = new RecordingHost(folder, Features.Persistence | Features.EnforceCountLimits);
             host.RecordQueries = true;
             using (var sdk = new ExperimentationSDK(host)) {
                 Check.Lines(host.Take(), "GetFeatureFlags", "GetFeatureFlags", "GetAccessToken", InitExp,
@@ -215,7 +215,7 @@ namespace Experimentation.Tests
         public static void RestartOnOneFolderBringsBackWhatWasStored()
         {
             string folder = TemporaryFolder();
-            int flags = AppInterface.kFeaturePersistence | AppInterface.kFeatureEnforceCountLimits;
+            Features flags = Features.Persistence | Features.EnforceCountLimits;
             using (var sdk = new ExperimentationSDK(new RecordingHost(folder, flags))) {
                 sdk.HandleExpResponse(SimpleResponse("kept", "k-ctx", ",\"TotalSessionsCount\":2"), false);
                 sdk.HandleExpResponse(SimpleResponse("gone", "g-ctx"), false);
@@ -284,7 +284,7 @@ namespace Experimentation.Tests
                                    "\"manifest\":\"https://cdn/m.json\",\"file\":\"https://cdn/f\"}},\"bye\":{}}";
             foreach (string[] fault in Faults) {
                 string method = fault[0], operation = fault[1];
-                var host = new RecordingHost("", AppInterface.kFeatureContentCaching);
+                var host = new RecordingHost("", Features.ContentCaching);
                 var thrown = new HostError(method);
                 if (operation == "create") {
                     host.ThrowFrom[method] = thrown;
@@ -360,7 +360,7 @@ namespace Experimentation.Tests
             Check.Throws<ObjectDisposedException>(() => sdk.DescribeExperience(""));
 
             var withNul = new RecordingHost();
-            withNul.guid = "g\0";
+            withNul.Guid = "g\0";
             Check.Throws<ArgumentException>(() => new ExperimentationSDK(withNul));
             var nullAnswer = new RecordingHost();
             nullAnswer.Directory = null;
@@ -375,6 +375,56 @@ namespace Experimentation.Tests
                 Check.Equal("[]", sdk.DescribeExperience(""));
                 Check.Equal("{}", sdk.DescribeExperience("e"));
             }
+        }
+
+        public static void TheFeatureBitsAreTheCHeaders()
+        {
+            string header = File.ReadAllText(Environment.GetEnvironmentVariable("EXPERIMENTATION_C_HEADER"));
+            var defined = System.Text.RegularExpressions.Regex.Matches(header, @"#define EXPERIMENTATION_FEATURE_(\w+) (\d+)");
+            Check.Equal(4, defined.Count);
+            foreach (System.Text.RegularExpressions.Match bit in defined) {
+                string name = bit.Groups[1].Value.Replace("_", "");
+                Features value;
+                Check.True(Enum.TryParse(name, true, out value), "Features has " + name);
+                Check.Equal(int.Parse(bit.Groups[2].Value), (int)value);
+            }
+        }
+
+        public static void AnSmidThatIsNotUtf8ComesAsAStringThatGoesBackAsTheSameBytes()
+        {
+            var host = new RecordingHost();
+            using (var sdk = new ExperimentationSDK(host)) {
+                // "x" and the byte 0xff, which the library takes in as it is.
+                Check.Equal(Error.Success, sdk.HandleExpResponse("{\"SM_ID\":\"x\uDCFF\",\"SM_Version\":1,\"SM_Type\":0," +
+                                                                 "\"AG\":{},\"EventActionMap\":{}}", false));
+                string smid = null;
+                foreach (string line in host.Take())
+                    if (line.StartsWith("Log: Data read for SMID")) smid = line.Substring("Log: Data read for SMID".Length);
+                Check.Equal("x\uDCFF", smid);
+                // Another SMID, whose bytes would read the same with a replacement character.
+                Check.Equal(Error.Success, sdk.ExpInvalidateInSession("x\uFFFD"));
+                Check.Equal(true, sdk.IsExpValidInSession(smid));
+                Check.Equal(Error.Success, sdk.ExpInvalidate(smid));
+                Check.Equal(false, sdk.IsExpValidInSession(smid));
+                Check.Throws<ArgumentException>(() => sdk.ExpInvalidate("x\uD800"));
+            }
+        }
+
+        public static void AForgottenSdkIsDestroyedByItsHandle()
+        {
+            var weak = Forget();
+            for (int i = 0; i < 10 && weak.IsAlive; ++i) {
+                GC.Collect();
+                GC.WaitForPendingFinalizers();
+            }
+            Check.True(!weak.IsAlive, "the forgotten SDK was collected");
+        }
+
+        static WeakReference Forget()
+        {
+            var sdk = new ExperimentationSDK(new RecordingHost());
+            sdk.HandleExpResponse(SimpleResponse("e", "c"), false);
+            return new WeakReference(sdk);
         }
 
         static int Main()

@@ -12,12 +12,11 @@ const LIBRARY_NAMES = {
   darwin: ['libexperimentation.0.dylib', 'libexperimentation.dylib'],
 }[process.platform] || ['libexperimentation.so.0', 'libexperimentation.so'];
 
-// The callbacks of experimentation_host; EXPERIMENTATION_CALL is cdecl everywhere. Texts that come
-// with a length arrive as pointers, read with koffi.view.
+// The callbacks of experimentation_host; EXPERIMENTATION_CALL is cdecl everywhere. Texts arrive as
+// pointers, read as bytes (lib/text.js decodes them).
 const prototypes = {
   send_extension_command: koffi.proto(
-    'int32_t experimentation_send_extension_command(void *user, const char *id, const char *command, ' +
-    'const char *payload)'),
+    'int32_t experimentation_send_extension_command(void *user, void *id, void *command, void *payload)'),
   get_database_directory: koffi.proto('int32_t experimentation_get_database_directory(void *user, void *out)'),
   perform_action: koffi.proto(
     'int32_t experimentation_perform_action(void *user, void *action, size_t action_length, void *text, ' +
@@ -70,7 +69,7 @@ const FUNCTIONS = [
   'int32_t experimentation_sdk_describe(void *sdk, const void *smid, size_t smid_length, ' +
     '_Out_ void **json, _Out_ size_t *length)',
   'void experimentation_free(void *memory)',
-  'const char *experimentation_sdk_last_error(void *sdk)',
+  'void *experimentation_sdk_last_error(void *sdk)',
 ];
 
 function declare(handle, file) {
@@ -86,9 +85,12 @@ function declare(handle, file) {
   return library;
 }
 
+// The library's places in the package: beside it, then the prebuilt folder of this platform
+// (prebuilds/linux-x64, prebuilds/win32-x64, ...), where the npm package carries it.
 function besidePackage() {
   const packageFolder = path.dirname(__dirname);
-  return LIBRARY_NAMES.map((name) => path.join(packageFolder, name));
+  const prebuilt = path.join(packageFolder, 'prebuilds', `${process.platform}-${process.arch}`);
+  return [packageFolder, prebuilt].flatMap((folder) => LIBRARY_NAMES.map((name) => path.join(folder, name)));
 }
 
 // Loads the library: the file that EXPERIMENTATION_LIBRARY names if it is set, else the first one

@@ -1,6 +1,8 @@
 'use strict';
 // The SDK object over the C interface.
 const {library, prototypes, CONFIG_MEMBERS, koffi} = require('./library');
+const {misspelledMethods} = require('./host');
+const {decode, encode} = require('./text');
 
 const OK = 0;
 const FAILURE = 1;
@@ -25,9 +27,10 @@ class ExperimentationError extends Error {
   }
 }
 
-// A text argument as the bytes that cross: a string as UTF-8, a Buffer or Uint8Array as it is.
+// A text argument as the bytes that cross: a string as UTF-8 (escaped bytes as they were), a
+// Buffer or Uint8Array as it is.
 function toBytes(text, what) {
-  if (typeof text === 'string') return Buffer.from(text, 'utf8');
+  if (typeof text === 'string') return encode(text);
   if (text instanceof Uint8Array) return Buffer.from(text.buffer, text.byteOffset, text.byteLength);
   throw new TypeError(`${what} must be a string or a Buffer, not ${text === null ? 'null' : typeof text}`);
 }
@@ -44,83 +47,64 @@ function toTerminated(text, what) {
 function read(pointer, length) {
   const size = Number(length);
   if (size === 0) return '';
-  return Buffer.from(koffi.view(pointer, size)).toString('utf8');
+  return decode(new Uint8Array(koffi.view(pointer, size)));
 }
 
-// The experimentation SDK for one host, as the C++ class ExperimentationSDK.
-//
-// Creating it sends "InitExp" and, with FEATURE_PERSISTENCE, loads the stored experiences before
-// the constructor returns. One call at a time; a call made from inside one of this SDK's own host
-// calls is refused with Error.FAILURE (false for isValidInSession) and changes nothing, but describe
-// is allowed there. An exception thrown by the host comes out of the call unchanged. close() saves
-// nothing by itself: call saveUserData() first, as a C++ host does.
-class Sdk {
-  constructor(host) {
-    if (host === null || typeof host !== 'object') throw new TypeError('new Sdk(host) needs a host object');
-    this._lib = library();
-    this._host = host;
-    this._handle = null;
-    this._pending = null;
-    this._depth = 0;  // library calls in progress, from the outermost one down
-    this._released = false;
+// A NUL-terminated text of the library's.
+function readTerminated(pointer) {
+  if (pointer === null) return '';
+  return decode(koffi.decode(pointer, 'uint8_t', -1));
+}
+
+// What the callbacks need: the host, the exception a host method threw during the call in
+// progress and the calls in progress. Nothing in it points back at the Sdk, so that a forgotten Sdk
+// can be collected, and its finalizer still finds what it must release.
+class Session {
+  constructor(lib, host) {
+    this.lib = lib;
+    this.host = host;
+    this.handle = null;
+    this.pending = null;
+    this.depth = 0;  // library calls in progress, from the outermost one down
+    this.released = false;
     // Registered for the SDK's life: the library keeps these function pointers until it releases
     // the host, and they are unregistered once it has and no call is running.
-    this._callbacks = this._register();
-
-    const config = {struct_size: koffi.sizeof('experimentation_host_config')};
-    for (const [member, property] of CONFIG_MEMBERS) {
-      const value = host[property] === undefined ? '' : host[property];
-      if (typeof value !== 'string') throw new TypeError(`host.${property} must be a string`);
-      if (value.includes('\0')) throw new TypeError(`host.${property} holds a NUL character`);
-      config[member] = value;
-    }
-    const callbacks = {struct_size: koffi.sizeof('experimentation_host'), user_data: null, ...this._callbacks};
-    const out = [null];
-    let status;
-    try {
-      status = this._call(() => this._lib.sdk_create(callbacks, config, out));
-    } finally {
-      // A failing create has released the host already.
-      this._unregisterWhenDone();
-    }
-    if (status !== OK) this._throw(status, 'experimentation_sdk_create failed');
-    this._handle = out[0];
+    this.callbacks = this.register();
   }
-
-  // -- the host's callbacks ------------------------------------------------------------------------
 
   // A callback that runs a host method: 0 when it returns, 1 when it throws, with the exception held
   // for the Sdk call to throw again.
-  _guard(operation) {
+  guard(operation) {
     return (...args) => {
       try {
         operation(...args);
         return 0;
       } catch (exception) {
-        if (this._pending === null) this._pending = {exception};
+        if (this.pending === null) this.pending = {exception};
         return 1;
       }
     };
   }
 
-  _answer(out, text, what) {
+  answer(out, text, what) {
     if (typeof text !== 'string') throw new TypeError(`${what} must be a string, not ${typeof text}`);
-    const bytes = Buffer.from(text, 'utf8');
-    if (this._lib.text_set(out, bytes, bytes.length) !== OK) {
+    const bytes = encode(text);
+    if (this.lib.text_set(out, bytes, bytes.length) !== OK) {
       throw new ExperimentationError(`the library could not take ${what}`, E_NO_MEMORY);
     }
   }
 
-  _register() {
-    const host = this._host;
+  register() {
+    const host = this.host;
     const operations = {
-      send_extension_command: (user, id, command, payload) => host.sendExtensionCommand(id, command, payload),
+      send_extension_command: (user, id, command, payload) =>
+        host.sendExtensionCommand(readTerminated(id), readTerminated(command), readTerminated(payload)),
       get_database_directory: (user, out) =>
-        this._answer(out, host.getDatabaseDirectory(), 'getDatabaseDirectory()\'s result'),
+        this.answer(out, host.getDatabaseDirectory(), 'getDatabaseDirectory()\'s result'),
       perform_action: (user, action, actionLength, text, textLength) =>
         host.performAction(read(action, actionLength), read(text, textLength)),
       log: (user, line, length) => host.log(read(line, length)),
-      get_access_token: (user, out) => this._answer(out, host.getAccessToken(), 'getAccessToken()\'s result'),
+      get_access_token: (user, out) => this.answer(out, host.getAccessToken(), 'getAccessToken()\'s result'),
       get_feature_flags: (user, flags) => {
         const value = host.getFeatureFlags();
         if (!Number.isInteger(value) || value < -(2 ** 31) || value >= 2 ** 31) {
@@ -131,48 +115,108 @@ class Sdk {
     };
     const registered = {};
     for (const [name, operation] of Object.entries(operations)) {
-      registered[name] = koffi.register(this._guard(operation), koffi.pointer(prototypes[name]));
+      registered[name] = koffi.register(this.guard(operation), koffi.pointer(prototypes[name]));
     }
-    registered.release = koffi.register(() => { this._released = true; }, koffi.pointer(prototypes.release));
+    registered.release = koffi.register(() => { this.released = true; }, koffi.pointer(prototypes.release));
     return registered;
   }
 
-  _unregisterWhenDone() {
-    if (!this._released || this._depth > 0 || this._callbacks === null) return;
-    for (const pointer of Object.values(this._callbacks)) koffi.unregister(pointer);
-    this._callbacks = null;
+  unregisterWhenDone() {
+    if (!this.released || this.depth > 0 || this.callbacks === null) return;
+    for (const pointer of Object.values(this.callbacks)) koffi.unregister(pointer);
+    this.callbacks = null;
   }
-
-  // -- calls into the library ----------------------------------------------------------------------
 
   // Runs a library call and throws again an exception that a host method threw meanwhile, whatever
   // the status: a call made from inside a callback restores the outer call's pending exception.
-  _call(body) {
-    const outer = this._pending;
-    this._pending = null;
-    this._depth += 1;
+  call(body) {
+    const outer = this.pending;
+    this.pending = null;
+    this.depth += 1;
     let status;
     let raised;
     try {
       status = body();
     } finally {
-      raised = this._pending;
-      this._pending = outer;
-      this._depth -= 1;
-      this._unregisterWhenDone();
+      raised = this.pending;
+      this.pending = outer;
+      this.depth -= 1;
+      this.unregisterWhenDone();
     }
     if (raised !== null) throw raised.exception;
     return status;
+  }
+
+  // Destroys the handle (no host call is made): at close(), or when a forgotten Sdk is collected.
+  destroy() {
+    if (this.handle === null) return;
+    const handle = this.handle;
+    this.handle = null;
+    this.lib.sdk_destroy(handle);
+    this.unregisterWhenDone();
+  }
+}
+
+// A forgotten close(): the database is closed and the callbacks unregistered when the Sdk is
+// collected.
+const forgotten = new FinalizationRegistry((session) => session.destroy());
+
+// The experimentation SDK for one host, as the C++ class ExperimentationSDK.
+//
+// Creating it sends "InitExp" and, with FEATURE_PERSISTENCE, loads the stored experiences before
+// the constructor returns. One object is used by one thread at a time; separate objects are
+// independent. A call made from inside one of this SDK's own host calls is refused with
+// Result.FAILURE (false for isValidInSession) and changes nothing, but describe is allowed there.
+// An exception thrown by the host comes out of the call unchanged. close() saves nothing by itself:
+// call saveUserData() first, as a C++ host does.
+class Sdk {
+  constructor(host) {
+    if (host === null || typeof host !== 'object') throw new TypeError('new Sdk(host) needs a host object');
+    for (const [name, meant] of misspelledMethods(host)) {
+      process.emitWarning(`${host.constructor.name}.${name} looks like the host method ${meant}, which the ` +
+                          `library calls; it never calls ${name}`, 'ExperimentationWarning');
+    }
+    this._lib = library();
+    this._session = new Session(this._lib, host);
+
+    const config = {struct_size: koffi.sizeof('experimentation_host_config')};
+    for (const [member, property] of CONFIG_MEMBERS) {
+      const value = host[property] === undefined ? '' : host[property];
+      if (typeof value !== 'string') throw new TypeError(`host.${property} must be a string`);
+      if (value.includes('\0')) throw new TypeError(`host.${property} holds a NUL character`);
+      config[member] = value;
+    }
+    const session = this._session;
+    const callbacks = {struct_size: koffi.sizeof('experimentation_host'), user_data: null, ...session.callbacks};
+    const out = [null];
+    let status;
+    try {
+      status = session.call(() => this._lib.sdk_create(callbacks, config, out));
+    } finally {
+      // A failing create has released the host already.
+      session.unregisterWhenDone();
+    }
+    if (status !== OK) this._throw(status, 'experimentation_sdk_create failed');
+    session.handle = out[0];
+    forgotten.register(this, session, this);
+  }
+
+  get _callbacks() {
+    return this._session.callbacks;
+  }
+
+  get _released() {
+    return this._session.released;
   }
 
   _throw(status, reason) {
     throw new ExperimentationError(reason, status);
   }
 
-  // An operation on the open SDK, its status as an Error value.
+  // An operation on the open SDK, its status as a Result value.
   _run(name, ...args) {
     const handle = this._open();
-    const status = this._call(() => this._lib[name](handle, ...args));
+    const status = this._session.call(() => this._lib[name](handle, ...args));
     if (status === OK) return Result.SUCCESS;
     if (status === FAILURE || status === E_BUSY) return Result.FAILURE;
     // E_HOST without an exception of the host's: a callback's answer could not be taken.
@@ -180,13 +224,14 @@ class Sdk {
   }
 
   _open() {
-    if (this._handle === null) throw new Error('the SDK is closed');
-    return this._handle;
+    if (this._session.handle === null) throw new Error('the SDK is closed');
+    return this._session.handle;
   }
 
   // Why the last call did not succeed ("" after a success).
   lastError() {
-    return this._handle === null ? '' : this._lib.sdk_last_error(this._handle);
+    const handle = this._session.handle;
+    return handle === null ? '' : readTerminated(this._lib.sdk_last_error(handle));
   }
 
   handleResponse(text, fromStore = false) {
@@ -256,15 +301,12 @@ class Sdk {
   // Destroys the SDK (no host call is made); later calls throw. From inside a host call it takes
   // effect when the call in progress returns. Closing twice does nothing.
   close() {
-    if (this._handle === null) return;
-    const handle = this._handle;
-    this._handle = null;
-    this._lib.sdk_destroy(handle);
-    this._unregisterWhenDone();
+    forgotten.unregister(this);
+    this._session.destroy();
   }
 
   get closed() {
-    return this._handle === null;
+    return this._session.handle === null;
   }
 }
 

@@ -5,7 +5,7 @@ const assert = require('node:assert/strict');
 const experimentation = require('..');
 const {RecordingHost, simpleResponse} = require('./recording_host');
 
-const {Error: Result, ExperimentationError} = experimentation;
+const {Result, ExperimentationError} = experimentation;
 
 class HostError extends Error {}
 

@@ -7,7 +7,7 @@ const fs = require('fs');
 const experimentation = require('..');
 const {RecordingHost, simpleResponse, temporaryFolder} = require('./recording_host');
 
-const {Error: Result} = experimentation;
+const {Result} = experimentation;
 const INIT_EXP =
   'Command: InitExp {"AcessToken":"token","AppId":"app","GUID":"guid","ProductLanguage":"",' +
   '"clientDomain":"debugMode","korvelUrl":"debugMode","passWord":"","productVersion":"","proxyUrl":"",' +

@@ -4,6 +4,7 @@ ctypes sees them."""
 import ctypes
 import os
 import sys
+from typing import Any, Dict, Iterator, List, Optional, Tuple
 
 # The C interface version this binding was written against
 # (EXPERIMENTATION_C_ABI_VERSION).
@@ -70,7 +71,7 @@ _text = ctypes.c_char_p
 _size = ctypes.c_size_t
 
 # name: (result, argument types)
-_PROTOTYPES = {
+_PROTOTYPES: Dict[str, Tuple[Any, List[Any]]] = {
     "experimentation_abi_version": (ctypes.c_uint32, []),
     "experimentation_version": (ctypes.c_char_p, []),
     "experimentation_text_set": (status, [ctypes.c_void_p, _text, _size]),
@@ -101,7 +102,7 @@ _PROTOTYPES = {
 }
 
 
-def _declare(library):
+def _declare(library: ctypes.CDLL) -> ctypes.CDLL:
     for name, (result, arguments) in _PROTOTYPES.items():
         function = getattr(library, name)
         function.restype = result
@@ -114,14 +115,14 @@ def _declare(library):
     return library
 
 
-def _candidates_beside_package():
+def _candidates_beside_package() -> Iterator[str]:
     package = os.path.dirname(os.path.abspath(__file__))
     for folder in (package, os.path.dirname(package)):
         for name in LIBRARY_NAMES:
             yield os.path.join(folder, name)
 
 
-def find_and_load():
+def find_and_load() -> ctypes.CDLL:
     """Loads the library: the file that EXPERIMENTATION_LIBRARY names if it
     is set, else the first one beside the package, else whatever the system's
     loader finds by name. Raises OSError naming every place it looked."""
@@ -154,10 +155,10 @@ def find_and_load():
         "path, or put the library beside the package.")
 
 
-_loaded = None
+_loaded: Optional[ctypes.CDLL] = None
 
 
-def library():
+def library() -> Any:
     """The loaded library, loaded at the first call."""
     global _loaded
     if _loaded is None:

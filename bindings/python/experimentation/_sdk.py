@@ -2,8 +2,16 @@
 
 import ctypes
 import enum
+import weakref
+from types import TracebackType
+from typing import Any, Callable, Optional, Tuple, Type, Union
 
-from . import _library
+from . import _interrupts, _library
+from ._host import Host
+
+# What an argument text may be: a str (surrogate escapes stand for bytes that
+# are not UTF-8) or the bytes themselves.
+Argument = Union[str, bytes, bytearray]
 
 _OK = 0
 _FAILURE = 1
@@ -23,7 +31,7 @@ class Error(enum.IntEnum):
     FAILURE = 1
 
 
-def _to_bytes(text, what):
+def _to_bytes(text: object, what: str) -> bytes:
     """A text argument as the bytes that cross: UTF-8, surrogate escapes
     turned back into the bytes they stand for; bytes are taken as they are."""
     if isinstance(text, (bytes, bytearray)):
@@ -33,7 +41,7 @@ def _to_bytes(text, what):
     return text.encode("utf-8", "surrogateescape")
 
 
-def _to_terminated(text, what):
+def _to_terminated(text: Optional[Argument], what: str) -> Optional[bytes]:
     """A text that crosses NUL-terminated: None stays None (the library's
     absent text), and a NUL inside it is refused rather than cut there."""
     if text is None:
@@ -44,12 +52,104 @@ def _to_terminated(text, what):
     return data
 
 
-def _to_str(data):
+def _to_str(data: bytes) -> str:
     return data.decode("utf-8", "surrogateescape")
 
 
-def _read(pointer, length):
-    return _to_str(ctypes.string_at(pointer, length)) if length else ""
+def _read(pointer: Optional[int], length: int) -> str:
+    if not length or pointer is None:
+        return ""
+    return _to_str(ctypes.string_at(pointer, length))
+
+
+class _Session:
+    """What the callbacks need: the host, the library and the exception a host
+    method raised during the call in progress. The Sdk owns it; nothing in it
+    points back at the Sdk, so that an Sdk that goes out of scope is released
+    at once (by its finalizer), not at the next garbage collection."""
+
+    def __init__(self, lib: Any, host: Host) -> None:
+        self.lib = lib
+        self.host = host
+        self.pending: Optional[BaseException] = None
+        self.released = False
+        # The library keeps these function pointers until it releases the
+        # host: they live as long as the session does.
+        self.callbacks = self._make_callbacks()
+
+    def guard(self, operation: Callable[..., None]) -> Callable[..., int]:
+        """Runs a host method for a callback: 0 when it returns, 1 when it
+        raises, with the exception held for the Sdk call to re-raise. A Ctrl-C
+        that came while the library ran is handed over first, so that it is
+        raised here, as the host method's own exception would be."""
+        def callback(*arguments: Any) -> int:
+            try:
+                outer = _interrupts.enter_host()
+                try:
+                    operation(*arguments)
+                finally:
+                    _interrupts.leave_host(outer)
+                return 0
+            except BaseException as exception:  # re-raised by Sdk._call
+                if self.pending is None:
+                    self.pending = exception
+                return 1
+        return callback
+
+    def answer(self, out: Optional[int], text: object, what: str) -> None:
+        data = _to_bytes(text, what)
+        if self.lib.experimentation_text_set(out, data, len(data)) != _OK:
+            raise MemoryError(f"the library could not take {what}")
+
+    def _make_callbacks(self) -> Tuple[Any, ...]:
+        host = self.host
+
+        def send_extension_command(_: Any, extension_id: bytes,
+                                   command: bytes, payload: bytes) -> None:
+            host.send_extension_command(_to_str(extension_id),
+                                        _to_str(command), _to_str(payload))
+
+        def get_database_directory(_: Any, out: Optional[int]) -> None:
+            self.answer(out, host.get_database_directory(),
+                        "the database directory")
+
+        def perform_action(_: Any, action: Optional[int], action_length: int,
+                           text: Optional[int], text_length: int) -> None:
+            host.perform_action(_read(action, action_length),
+                                _read(text, text_length))
+
+        def log(_: Any, line: Optional[int], length: int) -> None:
+            host.log(_read(line, length))
+
+        def get_access_token(_: Any, out: Optional[int]) -> None:
+            self.answer(out, host.get_access_token(), "the access token")
+
+        def get_feature_flags(_: Any, flags: Any) -> None:
+            value = host.get_feature_flags()
+            if not isinstance(value, int):
+                raise TypeError("get_feature_flags must return an int, not "
+                                f"{type(value).__name__}")
+            if not -2**31 <= value < 2**31:
+                raise OverflowError(
+                    f"feature flags {value} do not fit in 32 bits")
+            flags[0] = value
+
+        def release(_: Any) -> None:
+            self.released = True
+
+        return (
+            _library.SendExtensionCommand(self.guard(send_extension_command)),
+            _library.TextAnswer(self.guard(get_database_directory)),
+            _library.PerformAction(self.guard(perform_action)),
+            _library.Log(self.guard(log)),
+            _library.TextAnswer(self.guard(get_access_token)),
+            _library.FeatureFlags(self.guard(get_feature_flags)),
+            _library.Release(release),
+        )
+
+
+def _destroy(lib: Any, handle: ctypes.c_void_p) -> None:
+    lib.experimentation_sdk_destroy(handle)
 
 
 class Sdk:
@@ -57,29 +157,28 @@ class Sdk:
     ExperimentationSDK.
 
     Creating it sends "InitExp" and, with FEATURE_PERSISTENCE, loads the
-    stored experiences before it returns. One call at a time; a call made
-    from inside one of this SDK's own host calls is refused with
-    Error.FAILURE (False for is_valid_in_session) and changes nothing, but
-    describe is allowed there. An exception raised by the host comes out of
-    the call unchanged; the library running out of memory is MemoryError,
-    and anything else the library reports a RuntimeError with its reason.
-    close() (or leaving the with block) saves nothing by itself: call
-    save_user_data() first, as a C++ host does.
+    stored experiences before it returns. One object is used by one thread at
+    a time; separate objects are independent. A call made from inside one of
+    this SDK's own host calls is refused with Error.FAILURE (False for
+    is_valid_in_session) and changes nothing, but describe is allowed there.
+    An exception raised by the host comes out of the call unchanged, and so
+    does a KeyboardInterrupt that came while the library ran the call; the
+    library running out of memory is MemoryError, and anything else the
+    library reports a RuntimeError with its reason. close() (or leaving the
+    with block, or the object going out of scope) saves nothing by itself:
+    call save_user_data() first, as a C++ host does.
     """
 
-    def __init__(self, host):
+    def __init__(self, host: Host) -> None:
         if host is None:
             raise TypeError("Sdk(host) needs a host, not None")
         self._lib = _library.library()
-        self._host = host
-        self._handle = None
-        self._pending = None
-        self._released = False
-        # The library keeps these function pointers until it releases the
-        # host: they live as long as this object does.
-        self._callbacks = self._make_callbacks()
+        self._session = _Session(self._lib, host)
+        self._handle: Optional[ctypes.c_void_p] = None
+        self._finalizer: Optional[weakref.finalize] = None
         self._host_struct = _library.HostStruct(
-            ctypes.sizeof(_library.HostStruct), None, *self._callbacks)
+            ctypes.sizeof(_library.HostStruct), None,
+            *self._session.callbacks)
 
         texts = []
         for name in _library.CONFIG_MEMBERS:
@@ -95,93 +194,39 @@ class Sdk:
             # left to report.
             self._raise(result, "experimentation_sdk_create failed")
         self._handle = handle
+        # A forgotten close() still closes the database, when the object goes
+        # out of scope. The finalizer holds the session (and its callbacks),
+        # never the Sdk.
+        self._finalizer = weakref.finalize(self, _destroy, self._lib, handle)
+        self._finalizer.atexit = False
 
-    # -- the host's callbacks ------------------------------------------------
-
-    def _guard(self, operation):
-        """Runs a host method for a callback: 0 when it returns, 1 when it
-        raises, with the exception held for the Sdk call to re-raise."""
-        def callback(*arguments):
-            try:
-                operation(*arguments)
-                return 0
-            except BaseException as exception:  # re-raised by _call
-                if self._pending is None:
-                    self._pending = exception
-                return 1
-        return callback
-
-    def _answer(self, out, text, what):
-        data = _to_bytes(text, what)
-        if self._lib.experimentation_text_set(out, data, len(data)) != _OK:
-            raise MemoryError(f"the library could not take {what}")
-
-    def _make_callbacks(self):
-        host = self._host
-
-        def send_extension_command(_, extension_id, command, payload):
-            host.send_extension_command(_to_str(extension_id),
-                                        _to_str(command), _to_str(payload))
-
-        def get_database_directory(_, out):
-            self._answer(out, host.get_database_directory(),
-                         "the database directory")
-
-        def perform_action(_, action, action_length, text, text_length):
-            host.perform_action(_read(action, action_length),
-                                _read(text, text_length))
-
-        def log(_, line, length):
-            host.log(_read(line, length))
-
-        def get_access_token(_, out):
-            self._answer(out, host.get_access_token(), "the access token")
-
-        def get_feature_flags(_, flags):
-            value = host.get_feature_flags()
-            if not isinstance(value, int):
-                raise TypeError("get_feature_flags must return an int, not "
-                                f"{type(value).__name__}")
-            if not -2**31 <= value < 2**31:
-                raise OverflowError(
-                    f"feature flags {value} do not fit in 32 bits")
-            flags[0] = value
-
-        def release(_):
-            self._released = True
-
-        return (
-            _library.SendExtensionCommand(self._guard(send_extension_command)),
-            _library.TextAnswer(self._guard(get_database_directory)),
-            _library.PerformAction(self._guard(perform_action)),
-            _library.Log(self._guard(log)),
-            _library.TextAnswer(self._guard(get_access_token)),
-            _library.FeatureFlags(self._guard(get_feature_flags)),
-            _library.Release(release),
-        )
+    @property
+    def _released(self) -> bool:
+        return self._session.released
 
     # -- calls into the library ----------------------------------------------
 
-    def _call(self, function, *arguments):
+    def _call(self, function: Callable[..., int], *arguments: Any) -> int:
         """Calls the library and re-raises an exception that a host method
         raised meanwhile, whatever the status: a call made from inside a
         callback restores the outer call's pending exception."""
-        outer, self._pending = self._pending, None
+        session = self._session
+        outer, session.pending = session.pending, None
         try:
-            result = function(*arguments)
-            raised = self._pending
+            with _interrupts.deferred():
+                result = function(*arguments)
         finally:
-            self._pending = outer
+            raised, session.pending = session.pending, outer
         if raised is not None:
             raise raised
         return result
 
-    def _raise(self, result, reason):
+    def _raise(self, result: int, reason: str) -> None:
         if result == _E_NO_MEMORY:
             raise MemoryError(reason)
         raise RuntimeError(reason)
 
-    def _run(self, function, *arguments):
+    def _run(self, function: Callable[..., int], *arguments: Any) -> Error:
         """An operation on the open SDK, its status as an Error."""
         result = self._call(function, self._open(), *arguments)
         if result == _OK:
@@ -191,28 +236,32 @@ class Sdk:
         self._raise(result, self.last_error())
         return Error.FAILURE  # not reached
 
-    def _open(self):
+    def _open(self) -> ctypes.c_void_p:
         if self._handle is None:
             raise ValueError("the SDK is closed")
         return self._handle
 
-    def last_error(self):
+    def last_error(self) -> str:
         """Why the last call did not succeed ("" after a success)."""
         if self._handle is None:
             return ""
-        return _to_str(self._lib.experimentation_sdk_last_error(self._handle))
+        reason: bytes = self._lib.experimentation_sdk_last_error(
+            self._handle)
+        return _to_str(reason)
 
-    def handle_response(self, text, from_store=False):
+    def handle_response(self, text: Optional[Argument],
+                        from_store: bool = False) -> Error:
         return self._run(self._lib.experimentation_sdk_handle_response,
                          _to_terminated(text, "the response"),
                          1 if from_store else 0)
 
-    def set_context(self, context):
+    def set_context(self, context: Argument) -> Error:
         data = _to_bytes(context, "the context")
         return self._run(self._lib.experimentation_sdk_set_context, data,
                          len(data))
 
-    def report_event(self, smid, event, text=""):
+    def report_event(self, smid: Argument, event: Argument,
+                     text: Argument = "") -> Error:
         smid_data = _to_bytes(smid, "the SMID")
         event_data = _to_bytes(event, "the event")
         text_data = _to_bytes(text, "the text")
@@ -220,40 +269,40 @@ class Sdk:
                          smid_data, len(smid_data), event_data,
                          len(event_data), text_data, len(text_data))
 
-    def is_valid_in_session(self, smid):
+    def is_valid_in_session(self, smid: Argument) -> bool:
         data = _to_bytes(smid, "the SMID")
         valid = ctypes.c_int32(0)
         result = self._run(self._lib.experimentation_sdk_is_valid_in_session,
                            data, len(data), ctypes.byref(valid))
         return result == Error.SUCCESS and valid.value != 0
 
-    def invalidate(self, smid):
+    def invalidate(self, smid: Argument) -> Error:
         data = _to_bytes(smid, "the SMID")
         return self._run(self._lib.experimentation_sdk_invalidate, data,
                          len(data))
 
-    def invalidate_in_session(self, smid):
+    def invalidate_in_session(self, smid: Argument) -> Error:
         data = _to_bytes(smid, "the SMID")
         return self._run(self._lib.experimentation_sdk_invalidate_in_session,
                          data, len(data))
 
-    def list_response(self, text):
+    def list_response(self, text: Optional[Argument]) -> Error:
         return self._run(self._lib.experimentation_sdk_list_response,
                          _to_terminated(text, "the list"))
 
-    def download_complete(self, text):
+    def download_complete(self, text: Optional[Argument]) -> Error:
         return self._run(self._lib.experimentation_sdk_download_complete,
                          _to_terminated(text, "the notification"))
 
-    def save_user_data(self):
+    def save_user_data(self) -> Error:
         return self._run(self._lib.experimentation_sdk_save_user_data)
 
-    def set_invalidate_experience(self, value):
+    def set_invalidate_experience(self, value: bool) -> Error:
         return self._run(
             self._lib.experimentation_sdk_set_invalidate_experience,
             1 if value else 0)
 
-    def describe(self, smid=""):
+    def describe(self, smid: Argument = "") -> str:
         """Compact JSON describing the experience as the library sees it now;
         "" describes every experience taken in during this run. Read-only,
         and allowed from inside a host call."""
@@ -266,30 +315,27 @@ class Sdk:
         try:
             if result != _OK:
                 self._raise(result, self.last_error())
-            return _read(json, length.value)
+            return _read(json.value, length.value)
         finally:
             self._lib.experimentation_free(json)
 
-    def close(self):
+    def close(self) -> None:
         """Destroys the SDK (no host call is made); later calls raise
         ValueError. From inside a host call it takes effect when the call in
         progress returns. Closing twice does nothing."""
         if self._handle is not None:
-            handle, self._handle = self._handle, None
-            self._lib.experimentation_sdk_destroy(handle)
+            self._handle = None
+            if self._finalizer is not None:
+                self._finalizer()
 
     @property
-    def closed(self):
+    def closed(self) -> bool:
         return self._handle is None
 
-    def __enter__(self):
+    def __enter__(self) -> "Sdk":
         return self
 
-    def __exit__(self, *exception):
+    def __exit__(self, kind: Optional[Type[BaseException]],
+                 exception: Optional[BaseException],
+                 traceback: Optional[TracebackType]) -> None:
         self.close()
-
-    def __del__(self):
-        # A forgotten close() still closes the database; never from inside
-        # a callback, since the object is alive while one runs.
-        if getattr(self, "_handle", None) is not None:
-            self.close()
