@@ -1,9 +1,7 @@
 #include "content/content_cache.h"
 
 #include <utility>
-#include <vector>
 
-#include "content/content_references.h"
 #include "protocol/host_texts.h"
 #include "protocol/response_keys.h"
 #include "serialize/json_reader.h"
@@ -18,57 +16,36 @@ using ordwin::serialize::ReadJsonObject;
 using ordwin::serialize::ValueType;
 using ordwin::serialize::WriteJson;
 
-namespace {
-
-// Every reference of the actions, collected before the first command, so that one that cannot be
-// read sends none. False for such a reference.
-bool Collect(const JsonObject& actions, ContentCache::CollectedReferences& references) {
-    references.manifests.clear();
-    references.files.clear();
-    const std::string fault =
-        WalkContentReferences(actions, [&references](ContentReference kind, const std::string& text) {
-            (kind == ContentReference::Manifest ? references.manifests : references.files).push_back(&text);
-        });
-    return fault.empty();
-}
-
-}  // namespace
-
 ContentCache::ContentCache(boost::shared_ptr<AppInterface> host) : Host(std::move(host)) {}
 
 ContentCache::~ContentCache() {
     Host.reset();
 }
 
-void ContentCache::Send(const char* command, const std::string& reference, const std::string& smid) {
+void ContentCache::Send(const char* command, std::string_view reference, const std::string& smid) {
     // {"href":…,"refKey":…}, in the keys' byte order, as the object would be written, into the
     // buffer of the last payload.
     ordwin::serialize::WriteStringMembers({{texts::kHrefKey, reference}, {texts::kRefKey, smid}}, payload_);
     Host->SendExtensionCommand(texts::kExtensionId, command, payload_.c_str());
 }
 
-void ContentCache::CacheExperienceContent(const JsonValue& ag, const std::string& smid) {
-    if (ag.GetType() != ValueType::Object) return;
-    CacheExperienceContent(ag.GetObject(), smid);
+void ContentCache::CacheExperienceContent(const ContentList& content, const std::string& smid) {
+    Request(content, smid, texts::kLogCaching, texts::kCacheCommand, texts::kDownloadCommand);
 }
 
-void ContentCache::CacheExperienceContent(const JsonObject& actions, const std::string& smid) {
-    Request(actions, smid, texts::kLogCaching, texts::kCacheCommand, texts::kDownloadCommand);
+void ContentCache::DeleteExperienceContent(const ContentList& content, const std::string& smid) {
+    Request(content, smid, texts::kLogDeleting, texts::kDeleteCommand, texts::kDeleteCommand);
 }
 
-void ContentCache::DeleteExperienceContent(const JsonObject& actions, const std::string& smid) {
-    Request(actions, smid, texts::kLogDeleting, texts::kDeleteCommand, texts::kDeleteCommand);
-}
-
-void ContentCache::Request(const JsonObject& actions, const std::string& smid, const char* logLine,
+void ContentCache::Request(const ContentList& content, const std::string& smid, const char* logLine,
                            const char* manifestCommand, const char* fileCommand) {
-    if (!Host || !Collect(actions, references_)) return;
+    if (!Host) return;
     line_.assign(logLine).append(smid);
     Host->Log(line_);
-    for (const std::string* manifest : references_.manifests)
-        Send(manifestCommand, *manifest, smid);
-    for (const std::string* file : references_.files)
-        Send(fileCommand, *file, smid);
+    for (const std::string_view manifest : content.manifests)
+        Send(manifestCommand, manifest, smid);
+    for (const std::string_view file : content.files)
+        Send(fileCommand, file, smid);
 }
 
 int ContentCache::RecordDownload(const char* notification) {

@@ -15,6 +15,7 @@
 #include "engine/clock.h"
 #include "engine/expiry.h"
 #include "protocol/response_keys.h"
+#include "serialize/json_reader.h"
 #include "serialize/json_value.h"
 
 namespace experimentation {
@@ -49,11 +50,6 @@ struct ExperienceCounters {
     bool TotalLimitChecked = false;    // TotalSessionsCount tested, and passed, in this session
 };
 
-struct EventActionMaps {
-    JsonObject AG;              // action name -> action
-    JsonObject EventActionMap;  // event name -> array of action names
-};
-
 struct ExperienceRecord {
     ExperienceCounters counters;
     ExperienceLimits limits;
@@ -86,10 +82,10 @@ public:
     // table and one cache line of the record's own, whatever the number of records.
     bool IsValid(const std::string& smid);
     // The event's actions handed to deliver(const JsonValue& action) one at a time, in the order
-    // of its entry in EventActionMap, each the record's own (a name that AG lacks as a Null, a
-    // name listed twice twice), so that nothing is copied ahead of its delivery. Returns why the
-    // entry is no array of strings, having handed nothing; empty otherwise, and for an event
-    // without an entry. Never changes the stored maps.
+    // of its entry in EventActionMap (a name that AG lacks as a Null, a name listed twice twice),
+    // each read from its text just before its delivery, so that nothing is held ahead of it.
+    // Returns why the entry is no array of strings, having handed nothing; empty otherwise, and
+    // for an event without an entry. Never changes the stored maps.
     template <typename Deliver>
     std::string ProcessEvent(const std::string& smid, const std::string& event, Deliver&& deliver);
 
@@ -165,10 +161,23 @@ std::string ExperienceRegistry::ProcessEvent(const std::string& smid, const std:
                                              Deliver&& deliver) {
     static const JsonValue kMissingAction;
     const EventActionMaps& maps = entries_[Record(smid)].record.maps;
-    return WalkActionList(maps.EventActionMap, event, [&](const std::string& name) {
-        const JsonValue* action = ordwin::serialize::FindMember(maps.AG, name);
-        deliver(action != nullptr ? *action : kMissingAction);
-    });
+    const EventActions* entry = maps.FindEvent(event);
+    if (entry == nullptr) return std::string();
+    if (!entry->fault.empty()) return entry->fault;
+    for (std::uint32_t at = entry->first; at != entry->first + entry->count; ++at) {
+        const std::uint32_t index = maps.listed[at];
+        if (index == EventActionMaps::kNoAction) {
+            deliver(kMissingAction);
+            continue;
+        }
+        // The action's own text, read for this delivery alone: the tree it gives is the one the
+        // response held, and it goes as soon as the action has been delivered.
+        JsonValue action;
+        const std::string_view text = maps.Text(maps.AG[index].text);
+        ordwin::serialize::ReadJsonText(text.data(), text.size(), action);
+        deliver(action);
+    }
+    return std::string();
 }
 
 }  // namespace experimentation

@@ -24,25 +24,31 @@ void FSMStateMachine::Build(const JsonValue& definition) {
     if (definition.GetType() != ordwin::serialize::Object) return;
     const ordwin::serialize::JsonObject& members = definition.GetObject();
 
-    if (const JsonValue* smType = FindMember(members, keys::kSmType)) {
+    std::int32_t smType = 0;
+    if (const JsonValue* member = FindMember(members, keys::kSmType)) {
         // Any kind but a number, Null included, throws here and leaves the machine without states.
-        SmType = ordwin::serialize::SaturatingInt32(smType->GetNumber());
+        smType = ordwin::serialize::SaturatingInt32(member->GetNumber());
     }
-
+    std::vector<std::string> contexts;
     const JsonValue* age = FindMember(members, keys::kAge);
-    if (age == nullptr || age->GetType() != ordwin::serialize::Array) return;
-    const JsonArray& contexts = age->GetArray();
+    if (age != nullptr && age->GetType() == ordwin::serialize::Array) {
+        for (const JsonValue& context : age->GetArray()) {
+            if (context.GetType() == ordwin::serialize::String) contexts.push_back(context.GetString());
+        }
+    }
+    Build(smType, std::move(contexts));
+}
+
+void FSMStateMachine::Build(std::int32_t smType, std::vector<std::string> contexts) {
     // Built aside: a failing allocation must not leave a sequence without its final state.
     std::vector<FsmState> states;
     states.reserve(contexts.size() + 1);
-    for (const JsonValue& context : contexts) {
-        if (context.GetType() != ordwin::serialize::String) continue;
-        states.push_back(FsmState{context.GetString(), states.empty() ? FirstState : MiddleState});
-    }
-    if (states.empty()) return;
-    states.push_back(FsmState{std::string(), FinalState});
+    for (std::string& context : contexts)
+        states.push_back(FsmState{std::move(context), states.empty() ? FirstState : MiddleState});
+    if (!states.empty()) states.push_back(FsmState{std::string(), FinalState});
     States.swap(states);
     Current = 0;
+    SmType = smType;
 }
 
 namespace {
@@ -125,6 +131,20 @@ bool StateMachineRegistry::Register(const std::string& smid, const JsonValue& de
     boost::shared_ptr<FSMStateMachine> machine = boost::make_shared<FSMStateMachine>();
     machine->Build(definition);
     if (machine->IsEmpty()) return false;
+    Store(smid, std::move(machine));
+    return true;
+}
+
+bool StateMachineRegistry::Register(const std::string& smid, std::int32_t smType,
+                                    std::vector<std::string> contexts) {
+    if (contexts.empty()) return false;
+    boost::shared_ptr<FSMStateMachine> machine = boost::make_shared<FSMStateMachine>();
+    machine->Build(smType, std::move(contexts));
+    Store(smid, std::move(machine));
+    return true;
+}
+
+void StateMachineRegistry::Store(const std::string& smid, boost::shared_ptr<FSMStateMachine> machine) {
     std::vector<ContextKey> keys = KeysOf(*machine);
 
     // Everything that can fail comes first: room in the walk (a split chunk holds the same
@@ -152,7 +172,6 @@ bool StateMachineRegistry::Register(const std::string& smid, const JsonValue& de
     cursor.stepAndReset = entry.machine->GetSmType() == 0 ? kResetsOnMismatch : 0;
     PointAt(cursor, 0);
     chunk.homes[place.index] = Home{&inserted.first->first, entry.machine.get()};
-    return true;
 }
 
 void StateMachineRegistry::PointAt(Cursor& cursor, std::uint32_t step) noexcept {

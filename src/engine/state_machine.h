@@ -72,6 +72,9 @@ public:
     // Replaces the states from {"SM_Type": number, "AGE": [strings]}. Throws MismatchedType when
     // "SM_Type" is present but not a number; the machine then has no states.
     void Build(const JsonValue& definition);
+    // Replaces the states with contexts, in order, and the final state; no states when contexts
+    // is empty.
+    void Build(std::int32_t smType, std::vector<std::string> contexts);
     // Whether Build found no expected context; such a machine never advances.
     bool IsEmpty() const { return States.empty(); }
     // The context that ends the machine (its last expected one); nullptr for a machine without
@@ -108,6 +111,8 @@ public:
     // O(log n) comparisons of SMIDs and a shift within one chunk of the walk, whatever the number
     // of machines or of their contexts: the walk takes the machine in at its place at once.
     bool Register(const std::string& smid, const JsonValue& definition);
+    // The same for a machine of smType awaiting contexts, in order.
+    bool Register(const std::string& smid, std::int32_t smType, std::vector<std::string> contexts);
     // Offers the context to the machines in ascending SMID order and stops at the first that ends:
     // that machine is reset and its SMID returned. Empty when none ended. Never allocates.
     std::string ApplyContext(const std::string& context);
@@ -171,6 +176,8 @@ private:
     };
 
     static std::vector<ContextKey> KeysOf(const FSMStateMachine& machine);
+    // Stores the machine under smid, replacing any earlier one. REQUIRES: it has states.
+    void Store(const std::string& smid, boost::shared_ptr<FSMStateMachine> machine);
     Place Locate(const std::string& smid) const;
     // Makes room at place for one more machine, splitting a full chunk; place follows the split.
     void MakeRoom(Place& place);

@@ -1,59 +1,143 @@
 #include "intake/experience_definition.h"
 
+#include <algorithm>
+#include <iterator>
+#include <limits>
+#include <new>
 #include <utility>
 
-#include "protocol/response_keys.h"
+#include "engine/expiry.h"
+#include "engine/text_hash.h"
 #include "serialize/number_conversion.h"
 
 namespace experimentation {
 
-using ordwin::serialize::FindMember;
-using ordwin::serialize::JsonObject;
-using ordwin::serialize::JsonValue;
 using ordwin::serialize::SaturatingInt32;
 using ordwin::serialize::ValueType;
 
 namespace {
 
-std::int32_t LimitOf(const JsonObject& response, const char* key) {
-    const JsonValue* member = FindMember(response, key);
-    if (member == nullptr || member->GetType() != ValueType::Number) return kNoLimit;
-    return SaturatingInt32(member->GetNumber());
+std::int32_t LimitOf(const ReadNumber& limit) {
+    return limit.member.Is(ValueType::Number) ? SaturatingInt32(limit.number) : kNoLimit;
 }
 
-// The member's value moved out of object (the member stays, Null), or Null when it is absent.
-JsonValue TakeMemberOrNull(JsonObject& object, const char* key) {
-    auto member = object.find(key);
-    return member != object.end() ? std::move(member->second) : JsonValue();
+// Offsets into the maps' texts are 32 bits wide; a response of four gigabytes is refused as too
+// large for memory.
+std::uint32_t Offset(std::size_t offset) {
+    if (offset > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+    return static_cast<std::uint32_t>(offset);
 }
+
+// Where a reference's bytes lie in the texts: in its action's text when they are there as they
+// are, else appended decoded.
+TextSpan SpanOf(const ReadReference& reference, const TextSpan& action, std::string& texts) {
+    if (reference.textual)
+        return TextSpan{Offset(action.offset + reference.inAction), Offset(reference.length)};
+    const TextSpan span{Offset(texts.size()), Offset(reference.decoded.size())};
+    texts += reference.decoded;
+    return span;
+}
+
+// The places of the actions by name, in a table of twice their number: each name of an event's
+// list costs a hash and, found, one comparison.
+class ActionIndex {
+public:
+    explicit ActionIndex(const std::vector<NamedAction>& actions) : actions_(actions) {
+        std::size_t size = 16;
+        while (size < 2 * actions.size())
+            size *= 2;
+        slots_.assign(size, Slot{});
+        for (std::uint32_t i = 0; i < actions.size(); ++i) {
+            const std::uint64_t hash = HashText(actions[i].name.data(), actions[i].name.size());
+            std::size_t at = static_cast<std::size_t>(hash) & (size - 1);
+            while (slots_[at].place != 0)
+                at = (at + 1) & (size - 1);
+            slots_[at] = Slot{hash, i + 1};
+        }
+    }
+    // The place of the action named name, or kNoAction.
+    std::uint32_t Find(std::string_view name) const {
+        const std::uint64_t hash = HashText(name.data(), name.size());
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = static_cast<std::size_t>(hash) & mask; slots_[at].place != 0;
+             at = (at + 1) & mask) {
+            const Slot& slot = slots_[at];
+            if (slot.hash == hash && actions_[slot.place - 1].name == name) return slot.place - 1;
+        }
+        return EventActionMaps::kNoAction;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t place = 0;  // index + 1; 0 for a free slot
+    };
+    const std::vector<NamedAction>& actions_;
+    std::vector<Slot> slots_;
+};
 
 }  // namespace
 
-std::int32_t SmVersionOf(const JsonObject& response) {
-    return SaturatingInt32(response.at(keys::kSmVersion).GetNumber());
+std::int32_t SmVersionOf(const ResponseRead& response) {
+    return SaturatingInt32(response.smVersion.number);
 }
 
-ExperienceLimits LimitsOf(const JsonObject& response) {
+ExperienceLimits LimitsOf(const ResponseRead& response) {
     ExperienceLimits limits;
-    for (const CountLimitField& limit : kCountLimitFields)
-        limits.*limit.field = LimitOf(response, limit.key);
-    const JsonValue* expiry = FindMember(response, keys::kExpiry);
-    if (expiry != nullptr && expiry->GetType() == ValueType::String) limits.Expiry = expiry->GetString();
+    for (std::size_t i = 0; i < std::size(kCountLimitFields); ++i)
+        limits.*kCountLimitFields[i].field = LimitOf(response.limits[i]);
+    if (response.expiry.member.Is(ValueType::String)) limits.Expiry = response.expiry.text;
     return limits;
 }
 
-JsonValue TakeMachineDefinition(JsonObject& response) {
-    JsonValue definition(ValueType::Object);
-    const JsonValue* smType = FindMember(response, keys::kSmType);
-    definition.GetObject()[keys::kSmType] = smType != nullptr ? *smType : JsonValue();
-    definition.GetObject()[keys::kAge] = TakeMemberOrNull(response, keys::kAge);
-    return definition;
+std::int32_t SmTypeOf(const ResponseRead& response) {
+    return SaturatingInt32(response.smType.number);
 }
 
-EventActionMaps TakeEventActionMaps(JsonObject& response) {
+std::vector<std::string> TakeContexts(ResponseRead& response) {
+    if (!response.age.Is(ValueType::Array)) return {};
+    return std::move(response.contexts);
+}
+
+EventActionMaps TakeEventActionMaps(ResponseRead& response, const char* text) {
     EventActionMaps maps;
-    maps.AG = std::move(response.at(keys::kAg).GetObject());
-    maps.EventActionMap = std::move(response.at(keys::kEventActionMap).GetObject());
+    std::size_t size = 0;
+    for (const ReadAction& action : response.actions)
+        size += action.Text(text).size();
+    maps.texts.reserve(size);
+    maps.AG.reserve(response.actions.size());
+    for (ReadAction& action : response.actions) {
+        const std::string_view actionText = action.Text(text);
+        const TextSpan span{Offset(maps.texts.size()), Offset(actionText.size())};
+        maps.texts.append(actionText);
+        maps.AG.push_back(NamedAction{std::move(action.name), span});
+    }
+    // The requests go in the order of the actions' names: every manifest, then every file.
+    for (std::size_t i = 0; i < response.actions.size(); ++i) {
+        const ReadAction& action = response.actions[i];
+        if (!action.hasContent) continue;
+        if (action.hasUrl) maps.manifests.push_back(SpanOf(action.manifest, maps.AG[i].text, maps.texts));
+        if (action.file.member.present)
+            maps.files.push_back(SpanOf(action.file, maps.AG[i].text, maps.texts));
+    }
+    // Each name of the events' lists found by its hash among the actions' names.
+    const ActionIndex index(maps.AG);
+    maps.EventActionMap.reserve(response.events.size());
+    maps.listed.reserve(response.eventNames.size());
+    for (ReadEvent& event : response.events) {
+        EventActions& entry = maps.EventActionMap.emplace_back();
+        if (event.entry.kind != ValueType::Array) {
+            entry.fault = ActionListFault(event.name, event.entry.kind);
+        } else if (event.hasNonString) {
+            entry.fault = ActionListFault(event.name, event.nonStringIndex, event.nonStringKind);
+        } else {
+            entry.first = Offset(maps.listed.size());
+            entry.count = Offset(event.nameCount);
+            for (std::size_t i = 0; i < event.nameCount; ++i)
+                maps.listed.push_back(index.Find(response.eventNames[event.firstName + i]));
+        }
+        entry.name = std::move(event.name);
+    }
     return maps;
 }
 

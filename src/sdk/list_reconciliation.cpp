@@ -6,6 +6,7 @@
 #include "engine/experience_registry.h"
 #include "experimentation/ExperimentationSDK.h"
 #include "intake/listed_experiences.h"
+#include "sdk/content_requests.h"
 #include "sdk/sdk_parts.h"
 #include "store/experience_store.h"
 
@@ -22,10 +23,13 @@ Error ExperimentationSDK::SMIDListResponse(const char* list) {
         notes.StartList();
         for (const std::string& smid : withdrawn)
             notes.MarkWithdrawn(smid);
+        ContentList content;
         for (const std::string& smid : withdrawn) {
             // An experience without a record has no content to delete.
-            if (const ExperienceRecord* record = experiences->Find(smid))
-                contentCache->DeleteExperienceContent(record->maps.AG, smid);
+            if (const ExperienceRecord* record = experiences->Find(smid)) {
+                ListContent(record->maps, content);
+                contentCache->DeleteExperienceContent(content, smid);
+            }
         }
         if (store && !withdrawn.empty() && store->DeleteExperiences(withdrawn) != 0)
             ReportStoreFailure(*host, *store);

@@ -11,19 +11,18 @@
 #include "engine/state_machine.h"
 #include "experimentation/ExperimentationSDK.h"
 #include "intake/experience_definition.h"
+#include "intake/response_reading.h"
 #include "intake/response_validation.h"
 #include "protocol/host_texts.h"
 #include "protocol/response_keys.h"
+#include "sdk/content_requests.h"
 #include "sdk/event_actions.h"
 #include "sdk/sdk_parts.h"
-#include "serialize/json_reader.h"
 #include "store/experience_store.h"
 
 namespace experimentation {
 
-using ordwin::serialize::JsonObject;
 using ordwin::serialize::JsonValue;
-using ordwin::serialize::ValueType;
 
 namespace {
 
@@ -55,49 +54,48 @@ Error RefuseFor(HostSession& host, const std::string& smid, const std::string& r
 
 // The refusal checks, each with its line, before anything is changed: on both paths a response is
 // taken in whole or not at all, and a known experience whose new text could not be taken in keeps
-// its good stored definition. Success leaves the response object in parsed and its SMID in smid.
-Error CheckResponse(HostSession& host, const char* response, JsonValue& parsed, std::string& smid) {
+// its good stored definition. Success leaves what the response says in read and its SMID in smid.
+Error CheckResponse(HostSession& host, const char* response, ResponseRead& read, std::string& smid) {
     if (response == nullptr) {
         host.Log(texts::kLogEmptyResponse);
         return Failure;
     }
-    if (!ordwin::serialize::ReadJsonText(response, parsed)) {
+    if (!ReadResponse(response, read)) {
         host.Log(texts::kLogUndecodableResponse);
         return Failure;
     }
-    if (parsed.GetType() != ValueType::Object) {
+    if (!read.isObject) {
         host.Log(texts::kLogResponseNotObject);
         return Failure;
     }
-    const JsonObject& members = parsed.GetObject();
-    std::string fault = FindIdentityFault(members);
+    std::string fault = FindIdentityFault(read);
     if (!fault.empty()) {
         host.Log(texts::kLogResponseRefused + fault);
         return Failure;
     }
-    smid = members.at(keys::kSmId).GetString();
+    smid = read.smId.text;
     host.Log(texts::kLogDataReadForSmid + smid);
-    fault = FindVersionFault(members);
+    fault = FindVersionFault(read);
     if (!fault.empty()) return RefuseFor(host, smid, fault);
-    const std::int32_t version = SmVersionOf(members);
+    const std::int32_t version = SmVersionOf(read);
     if (version != kSupportedSmVersion) {
         const std::string line =
             texts::kLogVersionPrefix + boost::lexical_cast<std::string>(version) + texts::kLogVersionSuffix;
         return Refuse(host, smid, line, line);
     }
-    fault = FindDefinitionFault(members);
+    fault = FindDefinitionFault(read);
     if (!fault.empty()) return RefuseFor(host, smid, fault);
     return Success;
 }
 
 // The engine's part of a new experience: its machine, limits, counters and action maps, moved out
-// of the response rather than copied. Returns whether the experience keeps a stored row that the
-// start-up read but could not take in: that row, with its restored counters, takes this text
-// instead of a second row whose fresh counters would win at the next start.
-bool RegisterDefinition(const IntakeParts& sdk, const std::string& smid, JsonObject& members,
-                        bool fromStore) {
-    sdk.machines.Register(smid, TakeMachineDefinition(members));
-    sdk.experiences.SetLimits(smid, LimitsOf(members));
+// of what was read rather than copied, the actions' texts copied once from the response. Returns whether the
+// experience keeps a stored row that the start-up read but could not take in: that row, with its restored
+// counters, takes this text instead of a second row whose fresh counters would win at the next start.
+bool RegisterDefinition(const IntakeParts& sdk, const std::string& smid, ResponseRead& read,
+                        const char* response, bool fromStore) {
+    sdk.machines.Register(smid, SmTypeOf(read), TakeContexts(read));
+    sdk.experiences.SetLimits(smid, LimitsOf(read));
     ExperienceNotes& note = sdk.host.Notes().Note(smid);
     note.fromStore = fromStore;
     const bool keepsStoredRow = !fromStore && note.hasStoredRow;
@@ -108,17 +106,17 @@ bool RegisterDefinition(const IntakeParts& sdk, const std::string& smid, JsonObj
         sdk.experiences.SetCounters(smid, ExperienceCounters());
         sdk.host.Log(texts::kLogFreshConfig);
     }
-    sdk.experiences.SetEventActionMaps(smid, TakeEventActionMaps(members));
+    sdk.experiences.SetEventActionMaps(smid, TakeEventActionMaps(read, response));
     return keepsStoredRow;
 }
 
 // A new experience, from its definition to its "sm_init" actions. replaceStoredText() gives the
 // stored rows of smid this text; deliver(action) is the SDK's DeliverAction.
 template <typename ReplaceStoredText, typename Deliver>
-void TakeInNewExperience(const IntakeParts& sdk, const std::string& smid, JsonObject& members,
+void TakeInNewExperience(const IntakeParts& sdk, const std::string& smid, ResponseRead& read,
                          const char* response, bool fromStore, ReplaceStoredText&& replaceStoredText,
                          Deliver&& deliver) {
-    const bool keepsStoredRow = RegisterDefinition(sdk, smid, members, fromStore);
+    const bool keepsStoredRow = RegisterDefinition(sdk, smid, read, response, fromStore);
     // Known before its row is stored, with no host call in between: were a host call after the
     // insertion to throw, the host's retry would otherwise store the experience a second time.
     sdk.known.insert(smid);
@@ -132,8 +130,11 @@ void TakeInNewExperience(const IntakeParts& sdk, const std::string& smid, JsonOb
         }
         if (stored != 0) ReportStoreFailure(sdk.host, *sdk.store, smid);
     }
-    if ((sdk.host.GetFeatureFlags() & kFeatureContentCaching) != 0)
-        sdk.content.CacheExperienceContent(sdk.experiences.Find(smid)->maps.AG, smid);
+    if ((sdk.host.GetFeatureFlags() & kFeatureContentCaching) != 0) {
+        ContentList content;
+        ListContent(sdk.experiences.Find(smid)->maps, content);
+        sdk.content.CacheExperienceContent(content, smid);
+    }
     DeliverEventActions(sdk.experiences, sdk.host, smid, keys::kInitEvent, texts::kLogProcessingInit,
                         deliver);
 }
@@ -143,9 +144,9 @@ void TakeInNewExperience(const IntakeParts& sdk, const std::string& smid, JsonOb
 Error ExperimentationSDK::HandleExpResponse(const char* response, bool fromStore) {
     return RunOperation(host, "HandleExpResponse", Failure, [&]() -> Error {
         HostSession& session = SessionOf(host);
-        JsonValue parsed;
+        ResponseRead read;
         std::string smid;
-        if (CheckResponse(session, response, parsed, smid) != Success) return Failure;
+        if (CheckResponse(session, response, read, smid) != Success) return Failure;
 
         // The stored rows of smid take this text; it is replayed from them at the next start-up.
         auto replaceStoredText = [&] {
@@ -164,7 +165,7 @@ Error ExperimentationSDK::HandleExpResponse(const char* response, bool fromStore
         }
         const IntakeParts parts{session,       *stateMachines,   *experiences,
                                 *contentCache, KnownExperiences, store.get()};
-        TakeInNewExperience(parts, smid, parsed.GetObject(), response, fromStore, replaceStoredText,
+        TakeInNewExperience(parts, smid, read, response, fromStore, replaceStoredText,
                             [&](const JsonValue& action) { DeliverAction(smid, action, std::string()); });
         return Success;
     });

@@ -227,7 +227,11 @@ bool ReadJsonEvents(const char* text, JsonEvents& events) {
 
 bool ReadJsonText(const char* text, JsonValue& value) {
     if (text == nullptr) return false;
-    TextStream stream(text, std::strlen(text));
+    return ReadJsonText(text, std::strlen(text), value);
+}
+
+bool ReadJsonText(const char* text, std::size_t size, JsonValue& value) {
+    TextStream stream(text, size);
     ReadError error;
     return ReadJson(value, stream, error, kDepthLimit, kNoListLimit);
 }

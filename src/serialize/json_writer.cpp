@@ -258,7 +258,7 @@ void WriteStringMembers(std::initializer_list<StringMember> members, std::string
     bool complete = writer.StartObject();
     for (const StringMember& member : members) {
         complete = complete && writer.Key(member.key, static_cast<SizeType>(std::strlen(member.key))) &&
-                   WriteString(member.value, writer);
+                   writer.String(member.value.data(), static_cast<SizeType>(member.value.size()));
     }
     RequireComplete(complete && writer.EndObject());
     output.Finish();

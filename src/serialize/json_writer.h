@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "serialize/json_value.h"
 
@@ -26,7 +27,7 @@ void WriteJsonReplacing(const JsonValue& value, const JsonValue* replaced, const
 // One member of an object of strings, for WriteStringMembers.
 struct StringMember {
     const char* key;
-    const std::string& value;
+    std::string_view value;
 };
 
 // Replaces text with the compact form of the object of these members, written straight from

@@ -271,19 +271,20 @@ TEST(ExperienceRegistryExpiry, SystemClockByDefault) {
 
 class ExperienceRegistryEvents : public ::testing::Test {
 protected:
+    // The maps as the intake makes them of {"AG": {"a": {"id": "action a"}}, "EventActionMap":
+    // {"twice": ["a", "b", "a"], "none": [], "not a list": "a", "not a name": ["a", 1]}}, with the
+    // action's text as a response might write it.
     ExperienceRegistryEvents() : registry_(false) {
-        maps_.AG["a"] = JsonValue(JsonObject{{"id", JsonValue("action a")}});
-        maps_.EventActionMap["twice"] = ArrayOf({"a", "b", "a"});
-        maps_.EventActionMap["none"] = ArrayOf({});
-        maps_.EventActionMap["not a list"] = JsonValue("a");
-        maps_.EventActionMap["not a name"] = ArrayOf({"a", 1.0});
+        maps_.texts = R"({ "id" : "action a" })";
+        maps_.AG = {{"a", {0, static_cast<std::uint32_t>(maps_.texts.size())}}};
+        maps_.listed = {0, EventActionMaps::kNoAction, 0};
+        maps_.EventActionMap = {
+            {"none", 0, 0, ""},
+            {"not a list", 0, 0, ActionListFault("not a list", ordwin::serialize::String)},
+            {"not a name", 0, 0, ActionListFault("not a name", 1, ordwin::serialize::Number)},
+            {"twice", 0, 3, ""},
+        };
         registry_.SetEventActionMaps(kSmid, maps_);
-    }
-
-    static JsonValue ArrayOf(const JsonArray& elements) {
-        JsonValue array(ordwin::serialize::Array);
-        array.SetArray(elements);
-        return array;
     }
 
     const EventActionMaps& Stored() const { return registry_.Find(kSmid)->maps; }
@@ -318,8 +319,8 @@ TEST_F(ExperienceRegistryEvents, AbsentEventGivesNoActions) {
 TEST_F(ExperienceRegistryEvents, NamesMissingFromAgGiveNullInPlace) {
     EXPECT_EQ(Actions("twice"),
               (std::vector<std::string>{R"({"id":"action a"})", "null", R"({"id":"action a"})"}));
-    EXPECT_EQ(Stored().AG.count("b"), 0u) << "the missing name was not added to AG";
-    EXPECT_EQ(Stored().AG.size(), 1u);
+    EXPECT_EQ(Stored().AG.size(), 1u) << "the missing name was not added to AG";
+    EXPECT_EQ(Stored().texts, maps_.texts) << "the text is read for each delivery, not changed";
 }
 
 TEST_F(ExperienceRegistryEvents, EntryThatIsNotAListOfNamesHandsNothing) {
@@ -347,11 +348,12 @@ TEST(ExperienceRegistryViews, FindAndRecordOrDefaultCreateNothing) {
     EXPECT_EQ(registry.Find(kSmid), nullptr);
 
     EventActionMaps stored;
-    stored.AG["a"] = JsonValue(1.0);
+    stored.texts = "1";
+    stored.AG = {{"a", {0, 1}}};
     registry.SetEventActionMaps(kSmid, stored);
     ASSERT_NE(registry.Find(kSmid), nullptr);
     EXPECT_EQ(&registry.RecordOrDefault(kSmid), registry.Find(kSmid));
-    EXPECT_EQ(registry.Find(kSmid)->maps.AG.at("a").GetNumber(), 1.0);
+    EXPECT_EQ(registry.Find(kSmid)->maps.AG.at(0).name, "a");
 }
 
 }  // namespace

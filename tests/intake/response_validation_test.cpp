@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include "support/json_text.h"
+#include "intake/response_reading.h"
 
 namespace experimentation {
 namespace {
 
-using ordwin::serialize::JsonObject;
-using ordwin::serialize::JsonValue;
-using testing::ParseObject;
+ResponseRead Read(const std::string& text) {
+    ResponseRead read;
+    EXPECT_TRUE(ReadResponse(text.c_str(), read)) << text;
+    EXPECT_TRUE(read.isObject) << text;
+    return read;
+}
 
 TEST(ResponseValidation, IdentityFaults) {
     const struct {
@@ -33,21 +36,21 @@ TEST(ResponseValidation, IdentityFaults) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.response);
-        EXPECT_EQ(FindIdentityFault(ParseObject(c.response).GetObject()), c.fault);
+        EXPECT_EQ(FindIdentityFault(Read(c.response)), c.fault);
     }
 }
 
 TEST(ResponseValidation, VersionFaults) {
-    EXPECT_EQ(FindVersionFault(ParseObject(R"({"SM_Version":1})").GetObject()), "");
-    EXPECT_EQ(FindVersionFault(ParseObject(R"({"SM_Version":-3.5})").GetObject()), "")
+    EXPECT_EQ(FindVersionFault(Read(R"({"SM_Version":1})")), "");
+    EXPECT_EQ(FindVersionFault(Read(R"({"SM_Version":-3.5})")), "")
         << "any number passes the check; the version itself is compared afterwards";
-    EXPECT_EQ(FindVersionFault(ParseObject(R"({})").GetObject()), R"("SM_Version" is missing)");
-    EXPECT_EQ(FindVersionFault(ParseObject(R"({"SM_Version":"1"})").GetObject()),
-              R"("SM_Version" is a string, not a number)");
+    EXPECT_EQ(FindVersionFault(Read(R"({})")), R"("SM_Version" is missing)");
+    EXPECT_EQ(FindVersionFault(Read(R"({"SM_Version":"1"})")), R"("SM_Version" is a string, not a number)");
 }
 
 // The first fault in the order of the checks is the one reported: the machine's type, the two
-// maps, the "sm_init" entry, then the content references.
+// maps, the "sm_init" entry, then the content references (the first in the order of the actions'
+// names).
 TEST(ResponseValidation, DefinitionFaultsInTheOrderOfTheChecks) {
     const struct {
         const char* members;
@@ -67,22 +70,26 @@ TEST(ResponseValidation, DefinitionFaultsInTheOrderOfTheChecks) {
          R"(AG.a.content.manifest is missing (an object with "url" needs one))"},
         {R"("SM_Type":0,"AG":{"a":{"content":{"file":"f"}},"b":{"content":{"file":1}}},"EventActionMap":{})",
          "AG.b.content.file is not a string"},
+        // The actions in the order of their names, the last of a repeated name, its last content.
+        {R"("SM_Type":0,"AG":{"b":{"content":{"file":1}},"a":{"content":{"url":1}}},"EventActionMap":{})",
+         R"(AG.a.content.manifest is missing (an object with "url" needs one))"},
+        {R"("SM_Type":0,"AG":{"a":{"content":{"file":1}},"a":{"content":{"file":"f"}}},"EventActionMap":{})",
+         ""},
+        {R"("SM_Type":0,"AG":{"a":{"content":{"file":1},"content":7}},"EventActionMap":{})", ""},
+        {R"("SM_Type":0,"AG":{"a":{"content":{"url":"u","manifest":"m","manifest":[]}}},"EventActionMap":{})",
+         "AG.a.content.manifest is not a string"},
+        {R"("SM_Type":0,"AG":{"a":{"content":{"manifest":7}}},"EventActionMap":{})", ""},
+        {R"("SM_Type":0,"AG":{"a":[{"content":{"file":1}}]},"EventActionMap":{})", ""},
+        {R"("SM_Type":0,"AG":{"a":{"x":{"content":{"file":1}}}},"EventActionMap":{})", ""},
+        // A member named twice counts as its last.
+        {R"("SM_Type":"0","SM_Type":0,"AG":[],"AG":{},"EventActionMap":{"sm_init":1,"sm_init":["a"]})", ""},
+        {R"("SM_Type":0,"AG":{},"EventActionMap":{"sm_init":["a"]},"EventActionMap":{"sm_init":[[]]})",
+         R"("EventActionMap"."sm_init"[0] is an array, not a string)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.members);
-        EXPECT_EQ(FindDefinitionFault(ParseObject(std::string("{") + c.members + "}").GetObject()), c.fault);
+        EXPECT_EQ(FindDefinitionFault(Read(std::string("{") + c.members + "}")), c.fault);
     }
-}
-
-TEST(ResponseValidation, ActionListFaultOfAnyEvent) {
-    const JsonValue map = ParseObject(R"({"go":["a","b"],"odd":["a",{"b":1}],"flat":"a"})");
-    EXPECT_EQ(FindActionListFault(map.GetObject(), "go"), "");
-    EXPECT_EQ(FindActionListFault(map.GetObject(), "absent"), "")
-        << "an event without an entry has no actions";
-    EXPECT_EQ(FindActionListFault(map.GetObject(), "odd"),
-              R"("EventActionMap"."odd"[1] is an object, not a string)");
-    EXPECT_EQ(FindActionListFault(map.GetObject(), "flat"),
-              R"("EventActionMap"."flat" is a string, not an array of action names)");
 }
 
 }  // namespace
