@@ -22,7 +22,7 @@ set(EXPERIMENTATION_COMPONENT_TABLE
   "serialize  | json_value.h json_object.h json_reader.h json_writer.h       | public_headers                 | "
   "           | json_events.h number_conversion.h                          |                                | "
   "engine     | action_list.h clock.h experience_registry.h expiry.h        | serialize protocol             | platform"
-  "           | kind_name.h state_machine.h text_hash.h                    |                                | "
+  "           | kind_name.h state_machine.h text_arena.h text_hash.h       |                                | "
   "store      | experience_store.h                                         | serialize                      | "
   "content    | content_cache.h content_references.h                       | serialize protocol public_headers | "
   "intake     | experience_definition.h listed_experiences.h               | serialize engine               | content protocol"

@@ -38,7 +38,9 @@ struct EventActions {
 struct EventActionMaps {
     static constexpr std::uint32_t kNoAction = UINT32_MAX;
 
-    std::string texts;                         // the actions' texts and decoded references
+    // The actions' texts and decoded references: the intake's buffer while the maps are made, the
+    // registry's own once they are set.
+    std::string_view texts;
     std::vector<NamedAction> AG;               // by name, in byte order, each once
     std::vector<EventActions> EventActionMap;  // by name, in byte order, each once
     // Every event's actions, one event after another: indices into AG, or kNoAction for a name
@@ -49,9 +51,7 @@ struct EventActionMaps {
     std::vector<TextSpan> manifests;
     std::vector<TextSpan> files;
 
-    std::string_view Text(TextSpan span) const {
-        return std::string_view(texts).substr(span.offset, span.length);
-    }
+    std::string_view Text(TextSpan span) const { return texts.substr(span.offset, span.length); }
     // nullptr when the map has no entry for event.
     const EventActions* FindEvent(const std::string& event) const;
 };

@@ -114,6 +114,7 @@ void ExperienceRegistry::SetCounters(const std::string& smid, const ExperienceCo
 }
 
 void ExperienceRegistry::SetEventActionMaps(const std::string& smid, EventActionMaps maps) {
+    maps.texts = texts_.Store(maps.texts);
     entries_[Record(smid)].record.maps = std::move(maps);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/action_list.h"
 #include "engine/clock.h"
 #include "engine/expiry.h"
+#include "engine/text_arena.h"
 #include "protocol/response_keys.h"
 #include "serialize/json_reader.h"
 #include "serialize/json_value.h"
@@ -66,8 +67,8 @@ public:
     // maps, counters 0, both limits 0, no expiry) for an smid that has none.
     void SetLimits(const std::string& smid, const ExperienceLimits& limits);
     void SetCounters(const std::string& smid, const ExperienceCounters& counters);
-    // Takes the maps in whole; a caller that keeps its own passes a copy, made before the record
-    // is touched.
+    // Takes the maps in whole, their texts copied into the registry's own arena; a caller that
+    // keeps its own maps passes a copy, made before the record is touched.
     void SetEventActionMaps(const std::string& smid, EventActionMaps maps);
     std::int32_t GetInSessionCount(const std::string& smid);
     std::int32_t GetExpSessionCount(const std::string& smid);
@@ -144,7 +145,8 @@ private:
     // are one record's. The table holds each record's index + 1 beside the top half of its hash
     // (0: a free slot), at the place its hash picks, probing linearly; at most half full.
     std::vector<Validity> validity_;
-    mutable std::deque<Entry> entries_;  // mutable: Find copies the counters in
+    mutable std::deque<Entry> entries_;
+    TextArena texts_;  // every record's action texts  // mutable: Find copies the counters in
     std::vector<std::uint64_t> table_;
     bool enforceCountLimits_;
     Clock clock_;

@@ -101,25 +101,23 @@ std::vector<std::string> TakeContexts(ResponseRead& response) {
 
 EventActionMaps TakeEventActionMaps(ResponseRead& response, const char* text) {
     EventActionMaps maps;
-    std::size_t size = 0;
-    for (const ReadAction& action : response.actions)
-        size += action.Text(text).size();
-    maps.texts.reserve(size);
+    std::string& texts = response.texts;
+    texts.clear();
     maps.AG.reserve(response.actions.size());
     for (ReadAction& action : response.actions) {
         const std::string_view actionText = action.Text(text);
-        const TextSpan span{Offset(maps.texts.size()), Offset(actionText.size())};
-        maps.texts.append(actionText);
+        const TextSpan span{Offset(texts.size()), Offset(actionText.size())};
+        texts.append(actionText);
         maps.AG.push_back(NamedAction{std::move(action.name), span});
     }
     // The requests go in the order of the actions' names: every manifest, then every file.
     for (std::size_t i = 0; i < response.actions.size(); ++i) {
         const ReadAction& action = response.actions[i];
         if (!action.hasContent) continue;
-        if (action.hasUrl) maps.manifests.push_back(SpanOf(action.manifest, maps.AG[i].text, maps.texts));
-        if (action.file.member.present)
-            maps.files.push_back(SpanOf(action.file, maps.AG[i].text, maps.texts));
+        if (action.hasUrl) maps.manifests.push_back(SpanOf(action.manifest, maps.AG[i].text, texts));
+        if (action.file.member.present) maps.files.push_back(SpanOf(action.file, maps.AG[i].text, texts));
     }
+    maps.texts = texts;
     // Each name of the events' lists found by its hash among the actions' names.
     const ActionIndex index(maps.AG);
     maps.EventActionMap.reserve(response.events.size());

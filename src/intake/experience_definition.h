@@ -32,8 +32,9 @@ std::int32_t SmTypeOf(const ResponseRead& response);
 std::vector<std::string> TakeContexts(ResponseRead& response);
 
 // "AG" and "EventActionMap": the actions' texts, copied from text (the response's own, that
-// response was read from), each event's actions by their place in AG, and the content references
-// of the actions. REQUIRES: FindDefinitionFault(response) is empty.
+// response was read from) into response's buffer, which the maps' texts view; each event's actions
+// by their place in AG; and the content references of the actions. REQUIRES:
+// FindDefinitionFault(response) is empty.
 EventActionMaps TakeEventActionMaps(ResponseRead& response, const char* text);
 
 }  // namespace experimentation

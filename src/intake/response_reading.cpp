@@ -58,22 +58,24 @@ enum class Role {
 };
 
 // The last-wins rule of a JSON object, for the members collected in document order: sorted by
-// name, the last of each name kept. The items are moved once, in their final order.
+// name, the last of each name kept. The items are moved once, in their final order, into spare,
+// which takes their place; order and spare keep their storage for the next reading.
 template <typename Item>
-void KeepLastOfEachName(std::vector<Item>& items) {
-    std::vector<std::uint32_t> order(items.size());
+void KeepLastOfEachName(std::vector<Item>& items, std::vector<Item>& spare,
+                        std::vector<std::uint32_t>& order) {
+    order.resize(items.size());
     for (std::uint32_t i = 0; i < order.size(); ++i)
         order[i] = i;
     const auto byName = [&items](std::uint32_t a, std::uint32_t b) { return items[a].name < items[b].name; };
     if (!std::is_sorted(order.begin(), order.end(), byName))
         std::stable_sort(order.begin(), order.end(), byName);
-    std::vector<Item> kept;
-    kept.reserve(items.size());
+    spare.clear();
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (i + 1 < order.size() && items[order[i + 1]].name == items[order[i]].name) continue;
-        kept.push_back(std::move(items[order[i]]));
+        spare.push_back(std::move(items[order[i]]));
     }
-    items.swap(kept);
+    items.swap(spare);
+    spare.clear();
 }
 
 class ResponseEvents final : public ordwin::serialize::JsonEvents {
@@ -329,16 +331,25 @@ bool ResponseEvents::Close(std::size_t past) {
 }  // namespace
 
 bool ReadResponse(const char* text, ResponseRead& read) {
-    read = ResponseRead();
+    read.isObject = false;
+    read.smId = ReadString();
+    read.smVersion = ReadNumber();
+    read.smType = ReadNumber();
+    read.age = ReadMember();
+    read.contexts.clear();
+    read.ag = ReadMember();
+    read.actions.clear();
+    read.eventActionMap = ReadMember();
+    read.events.clear();
+    read.eventNames.clear();
+    read.decodedNames.clear();
+    read.limits = {};
+    read.expiry = ReadString();
     if (text == nullptr) return false;
-    // Room for the actions and events of a large definition, so that they are not moved as they
-    // come.
-    read.actions.reserve(64);
-    read.events.reserve(64);
     ResponseEvents events(text, read);
     if (!ordwin::serialize::ReadJsonEvents(text, events)) return false;
-    KeepLastOfEachName(read.actions);
-    KeepLastOfEachName(read.events);
+    KeepLastOfEachName(read.actions, read.spareActions, read.order);
+    KeepLastOfEachName(read.events, read.spareEvents, read.order);
     return true;
 }
 

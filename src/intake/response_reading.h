@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <iterator>
 #include <string>
@@ -95,10 +96,18 @@ struct ResponseRead {
     // The count limits, in the order of kCountLimitFields.
     std::array<ReadNumber, std::size(kCountLimitFields)> limits;
     ReadString expiry;
+
+    // Kept from one reading to the next, so that a caller that reads many responses into one
+    // ResponseRead (the start-up's replay) allocates their lists once.
+    std::vector<ReadAction> spareActions;
+    std::vector<ReadEvent> spareEvents;
+    std::vector<std::uint32_t> order;
+    std::string texts;  // the actions' texts, for TakeEventActionMaps
 };
 
-// Reads text (which ends at its first NUL) as ReadJsonText would, within the same limits. False
-// when it is no JSON text; read then holds nothing to go by.
+// Reads text (which ends at its first NUL) as ReadJsonText would, within the same limits, into
+// read, whose lists keep their storage. False when it is no JSON text; read then holds nothing to
+// go by.
 bool ReadResponse(const char* text, ResponseRead& read);
 
 }  // namespace experimentation

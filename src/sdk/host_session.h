@@ -14,6 +14,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "experimentation/AppInterface.h"
+#include "intake/response_reading.h"
 #include "sdk/diagnostics_book.h"
 
 namespace experimentation {
@@ -43,6 +44,10 @@ public:
 
     DiagnosticsBook& Notes() noexcept { return notes_; }
     const DiagnosticsBook& Notes() const noexcept { return notes_; }
+    // Where HandleExpResponse reads each response: its lists keep their storage from one response
+    // to the next. A call back into the SDK from inside a host call is refused, so one response is
+    // read at a time.
+    ResponseRead& ResponseScratch() noexcept { return responseScratch_; }
 
 private:
     class CallScope;
@@ -52,6 +57,7 @@ private:
     bool hostThrew_ = false;
     bool loggingRefusal_ = false;
     DiagnosticsBook notes_;
+    ResponseRead responseScratch_;
 };
 
 }  // namespace experimentation

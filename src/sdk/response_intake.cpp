@@ -144,7 +144,7 @@ void TakeInNewExperience(const IntakeParts& sdk, const std::string& smid, Respon
 Error ExperimentationSDK::HandleExpResponse(const char* response, bool fromStore) {
     return RunOperation(host, "HandleExpResponse", Failure, [&]() -> Error {
         HostSession& session = SessionOf(host);
-        ResponseRead read;
+        ResponseRead& read = session.ResponseScratch();
         std::string smid;
         if (CheckResponse(session, response, read, smid) != Success) return Failure;
 
