@@ -19,8 +19,8 @@ std::string EntryPath(const std::string& event) {
 const EventActions* EventActionMaps::FindEvent(const std::string& event) const {
     const auto found = std::lower_bound(
         EventActionMap.begin(), EventActionMap.end(), event,
-        [](const EventActions& entry, const std::string& wanted) { return entry.name < wanted; });
-    return found != EventActionMap.end() && found->name == event ? &*found : nullptr;
+        [this](const EventActions& entry, const std::string& wanted) { return Text(entry.name) < wanted; });
+    return found != EventActionMap.end() && Text(found->name) == event ? &*found : nullptr;
 }
 
 std::string ActionListFault(const std::string& event, ordwin::serialize::ValueType entryKind) {

@@ -21,18 +21,20 @@ struct TextSpan {
     std::uint32_t length = 0;
 };
 
+// Every name, text and reason below lies in EventActionMaps::texts, so that an experience's maps
+// are that one text and a few small arrays.
 struct NamedAction {
-    std::string name;
+    TextSpan name;
     TextSpan text;  // the action's JSON text
 };
 
 struct EventActions {
-    std::string name;
+    TextSpan name;
     // The actions its entry names, in list order: EventActionMaps::listed[first, first + count).
     std::uint32_t first = 0;
     std::uint32_t count = 0;
     // Why the entry is no array of strings, with its path; empty when it is one.
-    std::string fault;
+    TextSpan fault;
 };
 
 struct EventActionMaps {

@@ -165,7 +165,7 @@ std::string ExperienceRegistry::ProcessEvent(const std::string& smid, const std:
     const EventActionMaps& maps = entries_[Record(smid)].record.maps;
     const EventActions* entry = maps.FindEvent(event);
     if (entry == nullptr) return std::string();
-    if (!entry->fault.empty()) return entry->fault;
+    if (entry->fault.length != 0) return std::string(maps.Text(entry->fault));
     for (std::uint32_t at = entry->first; at != entry->first + entry->count; ++at) {
         const std::uint32_t index = maps.listed[at];
         if (index == EventActionMaps::kNoAction) {

@@ -39,16 +39,18 @@ TextSpan SpanOf(const ReadReference& reference, const TextSpan& action, std::str
 }
 
 // The places of the actions by name, in a table of twice their number: each name of an event's
-// list costs a hash and, found, one comparison.
+// list costs a hash and, found, one comparison. The names lie in texts, which may grow meanwhile.
 class ActionIndex {
 public:
-    explicit ActionIndex(const std::vector<NamedAction>& actions) : actions_(actions) {
+    ActionIndex(const std::vector<NamedAction>& actions, const std::string& texts)
+        : actions_(actions), texts_(texts) {
         std::size_t size = 16;
         while (size < 2 * actions.size())
             size *= 2;
         slots_.assign(size, Slot{});
         for (std::uint32_t i = 0; i < actions.size(); ++i) {
-            const std::uint64_t hash = HashText(actions[i].name.data(), actions[i].name.size());
+            const std::string_view name = NameOf(i);
+            const std::uint64_t hash = HashText(name.data(), name.size());
             std::size_t at = static_cast<std::size_t>(hash) & (size - 1);
             while (slots_[at].place != 0)
                 at = (at + 1) & (size - 1);
@@ -62,7 +64,7 @@ public:
         for (std::size_t at = static_cast<std::size_t>(hash) & mask; slots_[at].place != 0;
              at = (at + 1) & mask) {
             const Slot& slot = slots_[at];
-            if (slot.hash == hash && actions_[slot.place - 1].name == name) return slot.place - 1;
+            if (slot.hash == hash && NameOf(slot.place - 1) == name) return slot.place - 1;
         }
         return EventActionMaps::kNoAction;
     }
@@ -72,9 +74,20 @@ private:
         std::uint64_t hash = 0;
         std::uint32_t place = 0;  // index + 1; 0 for a free slot
     };
+    std::string_view NameOf(std::uint32_t place) const {
+        return std::string_view(texts_).substr(actions_[place].name.offset, actions_[place].name.length);
+    }
     const std::vector<NamedAction>& actions_;
+    const std::string& texts_;
     std::vector<Slot> slots_;
 };
+
+// Appends text to texts and says where it went.
+TextSpan Append(std::string& texts, std::string_view text) {
+    const TextSpan span{Offset(texts.size()), Offset(text.size())};
+    texts.append(text);
+    return span;
+}
 
 }  // namespace
 
@@ -105,10 +118,8 @@ EventActionMaps TakeEventActionMaps(ResponseRead& response, const char* text) {
     texts.clear();
     maps.AG.reserve(response.actions.size());
     for (ReadAction& action : response.actions) {
-        const std::string_view actionText = action.Text(text);
-        const TextSpan span{Offset(texts.size()), Offset(actionText.size())};
-        texts.append(actionText);
-        maps.AG.push_back(NamedAction{std::move(action.name), span});
+        const TextSpan span = Append(texts, action.Text(text));
+        maps.AG.push_back(NamedAction{Append(texts, action.name), span});
     }
     // The requests go in the order of the actions' names: every manifest, then every file.
     for (std::size_t i = 0; i < response.actions.size(); ++i) {
@@ -117,25 +128,26 @@ EventActionMaps TakeEventActionMaps(ResponseRead& response, const char* text) {
         if (action.hasUrl) maps.manifests.push_back(SpanOf(action.manifest, maps.AG[i].text, texts));
         if (action.file.member.present) maps.files.push_back(SpanOf(action.file, maps.AG[i].text, texts));
     }
-    maps.texts = texts;
     // Each name of the events' lists found by its hash among the actions' names.
-    const ActionIndex index(maps.AG);
+    const ActionIndex index(maps.AG, texts);
     maps.EventActionMap.reserve(response.events.size());
     maps.listed.reserve(response.eventNames.size());
     for (ReadEvent& event : response.events) {
         EventActions& entry = maps.EventActionMap.emplace_back();
         if (event.entry.kind != ValueType::Array) {
-            entry.fault = ActionListFault(event.name, event.entry.kind);
+            entry.fault = Append(texts, ActionListFault(event.name, event.entry.kind));
         } else if (event.hasNonString) {
-            entry.fault = ActionListFault(event.name, event.nonStringIndex, event.nonStringKind);
+            entry.fault =
+                Append(texts, ActionListFault(event.name, event.nonStringIndex, event.nonStringKind));
         } else {
             entry.first = Offset(maps.listed.size());
             entry.count = Offset(event.nameCount);
             for (std::size_t i = 0; i < event.nameCount; ++i)
                 maps.listed.push_back(index.Find(response.eventNames[event.firstName + i]));
         }
-        entry.name = std::move(event.name);
+        entry.name = Append(texts, event.name);
     }
+    maps.texts = texts;
     return maps;
 }
 

@@ -275,16 +275,24 @@ protected:
     // {"twice": ["a", "b", "a"], "none": [], "not a list": "a", "not a name": ["a", 1]}}, with the
     // action's text as a response might write it.
     ExperienceRegistryEvents() : registry_(false) {
-        maps_.texts = R"({ "id" : "action a" })";
-        maps_.AG = {{"a", {0, static_cast<std::uint32_t>(maps_.texts.size())}}};
+        const TextSpan action = Append(R"({ "id" : "action a" })");
+        maps_.AG = {{Append("a"), action}};
         maps_.listed = {0, EventActionMaps::kNoAction, 0};
         maps_.EventActionMap = {
-            {"none", 0, 0, ""},
-            {"not a list", 0, 0, ActionListFault("not a list", ordwin::serialize::String)},
-            {"not a name", 0, 0, ActionListFault("not a name", 1, ordwin::serialize::Number)},
-            {"twice", 0, 3, ""},
+            {Append("none"), 0, 0, {}},
+            {Append("not a list"), 0, 0, Append(ActionListFault("not a list", ordwin::serialize::String))},
+            {Append("not a name"), 0, 0, Append(ActionListFault("not a name", 1, ordwin::serialize::Number))},
+            {Append("twice"), 0, 3, {}},
         };
+        maps_.texts = texts_;
         registry_.SetEventActionMaps(kSmid, maps_);
+    }
+
+    TextSpan Append(const std::string& text) {
+        const TextSpan span{static_cast<std::uint32_t>(texts_.size()),
+                            static_cast<std::uint32_t>(text.size())};
+        texts_ += text;
+        return span;
     }
 
     const EventActionMaps& Stored() const { return registry_.Find(kSmid)->maps; }
@@ -302,6 +310,7 @@ protected:
         return actions;
     }
 
+    std::string texts_;
     EventActionMaps maps_;
     ExperienceRegistry registry_;
 };
@@ -348,12 +357,15 @@ TEST(ExperienceRegistryViews, FindAndRecordOrDefaultCreateNothing) {
     EXPECT_EQ(registry.Find(kSmid), nullptr);
 
     EventActionMaps stored;
-    stored.texts = "1";
-    stored.AG = {{"a", {0, 1}}};
+    stored.texts = "1a";
+    stored.AG = {{{1, 1}, {0, 1}}};
     registry.SetEventActionMaps(kSmid, stored);
     ASSERT_NE(registry.Find(kSmid), nullptr);
     EXPECT_EQ(&registry.RecordOrDefault(kSmid), registry.Find(kSmid));
-    EXPECT_EQ(registry.Find(kSmid)->maps.AG.at(0).name, "a");
+    const EventActionMaps& kept = registry.Find(kSmid)->maps;
+    EXPECT_EQ(kept.Text(kept.AG.at(0).name), "a");
+    EXPECT_EQ(kept.Text(kept.AG.at(0).text), "1");
+    EXPECT_NE(kept.texts.data(), stored.texts.data()) << "the registry keeps a copy of its own";
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST(ExperienceDefinition, TheActionMapsKeepTheActionsTexts) {
     std::vector<std::string> names;
     std::vector<std::string> texts;
     for (const NamedAction& action : maps.AG) {
-        names.push_back(action.name);
+        names.emplace_back(maps.Text(action.name));
         texts.emplace_back(maps.Text(action.text));
     }
     EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "d"}));
@@ -119,10 +119,11 @@ TEST(ExperienceDefinition, TheActionMapsKeepTheActionsTexts) {
     const std::vector<std::uint32_t> listed(maps.listed.begin() + go->first,
                                             maps.listed.begin() + go->first + go->count);
     EXPECT_EQ(listed, (std::vector<std::uint32_t>{0, EventActionMaps::kNoAction, 2, 0}));
-    EXPECT_EQ(go->fault, "");
-    EXPECT_EQ(maps.FindEvent("bad")->fault,
+    EXPECT_EQ(maps.Text(go->fault), "");
+    EXPECT_EQ(maps.Text(maps.FindEvent("bad")->fault),
               R"("EventActionMap"."bad" is an object, not an array of action names)");
-    EXPECT_EQ(maps.FindEvent("odd")->fault, R"("EventActionMap"."odd"[1] is a number, not a string)");
+    EXPECT_EQ(maps.Text(maps.FindEvent("odd")->fault),
+              R"("EventActionMap"."odd"[1] is a number, not a string)");
     EXPECT_EQ(maps.FindEvent("sm_init"), nullptr);
 }
 

@@ -354,7 +354,7 @@ std::vector<std::string> TreeDeliveries(const JsonObject& response, const std::s
 std::vector<std::string> MapDeliveries(const EventActionMaps& maps, const std::string& event) {
     const EventActions* entry = maps.FindEvent(event);
     if (entry == nullptr) return {};
-    if (!entry->fault.empty()) return {"fault: " + entry->fault};
+    if (entry->fault.length != 0) return {"fault: " + std::string(maps.Text(entry->fault))};
     std::vector<std::string> delivered;
     for (std::uint32_t at = entry->first; at != entry->first + entry->count; ++at) {
         const std::uint32_t index = maps.listed[at];
