@@ -81,7 +81,7 @@ std::vector<StateMachineRegistry::ContextKey> StateMachineRegistry::KeysOf(const
     keys.reserve(states.size());
     for (const FsmState& state : states) {
         const bool isFinal = state.Kind == FinalState;
-        keys.push_back(ContextKey{WordOf(state.Context.data(), state.Context.size()), &state.Context,
+        keys.push_back(ContextKey{WordOf(state.Context.data(), state.Context.size()),
                                   SaturatedSize(state.Context.size()), isFinal ? 1u : 0u});
     }
     return keys;
@@ -114,8 +114,7 @@ void StateMachineRegistry::MakeRoom(Place& place) {
     chunks_.reserve(chunks_.size() + 1);
     auto upper = std::make_unique<Chunk>();
     constexpr std::uint32_t kHalf = kChunkSize / 2;
-    std::copy(full.cursors + kHalf, full.cursors + kChunkSize, upper->cursors);
-    std::copy(full.homes + kHalf, full.homes + kChunkSize, upper->homes);
+    MoveMachines(full, kHalf, kChunkSize, *upper, 0);
     upper->count = kChunkSize - kHalf;
     full.count = kHalf;
     chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(place.chunk) + 1, std::move(upper));
@@ -160,22 +159,30 @@ void StateMachineRegistry::Store(const std::string& smid, boost::shared_ptr<FSMS
 
     Chunk& chunk = *chunks_[place.chunk];
     if (!replaces) {
-        std::copy_backward(chunk.cursors + place.index, chunk.cursors + chunk.count,
-                           chunk.cursors + chunk.count + 1);
-        std::copy_backward(chunk.homes + place.index, chunk.homes + chunk.count,
-                           chunk.homes + chunk.count + 1);
+        MoveMachines(chunk, place.index, chunk.count, chunk, place.index + 1);
         ++chunk.count;
     }
     // A replaced machine's progress is lost with it: the new one starts on its first state.
     Cursor& cursor = chunk.cursors[place.index];
     cursor.keys = entry.keys.data();
     cursor.stepAndReset = entry.machine->GetSmType() == 0 ? kResetsOnMismatch : 0;
-    PointAt(cursor, 0);
+    for (std::uint32_t step = 0; step < kNearSteps && step < entry.keys.size(); ++step)
+        chunk.near[step][place.index] = entry.keys[step];
+    PointAt(cursor, entry.keys[0], 0);
     chunk.homes[place.index] = Home{&inserted.first->first, entry.machine.get()};
 }
 
-void StateMachineRegistry::PointAt(Cursor& cursor, std::uint32_t step) noexcept {
-    const ContextKey& key = cursor.keys[step];
+void StateMachineRegistry::MoveMachines(const Chunk& from, std::uint32_t first, std::uint32_t last, Chunk& to,
+                                        std::uint32_t at) noexcept {
+    // Overlapping moves within a chunk go towards its end, so they copy from the back.
+    std::copy_backward(from.cursors + first, from.cursors + last, to.cursors + at + (last - first));
+    std::copy_backward(from.homes + first, from.homes + last, to.homes + at + (last - first));
+    for (std::uint32_t step = 0; step < kNearSteps; ++step)
+        std::copy_backward(from.near[step] + first, from.near[step] + last,
+                           to.near[step] + at + (last - first));
+}
+
+void StateMachineRegistry::PointAt(Cursor& cursor, const ContextKey& key, std::uint32_t step) noexcept {
     cursor.stepAndReset = (cursor.stepAndReset & kResetsOnMismatch) | step;
     cursor.awaitedWord = key.word;
     cursor.awaitedSize = key.size;
@@ -200,21 +207,22 @@ std::string StateMachineRegistry::ApplyContext(const std::string& context) {
             Cursor& cursor = chunk.cursors[i];
             const std::uint32_t step = cursor.stepAndReset & ~kResetsOnMismatch;
             if (cursor.awaitedWord == word && cursor.awaitedSize == size &&
-                (settledByWord || *cursor.keys[step].text == context)) {
+                (settledByWord || chunk.homes[i].machine->GetStates()[step].Context == context)) {
                 machinesBehind_ = true;
                 const std::uint32_t next = step + 1;
-                if (cursor.keys[next].isFinal != 0) {
+                const ContextKey& nextKey = KeyAt(chunk, i, next);
+                if (nextKey.isFinal != 0) {
                     // Reset at once, so that no machine waits on its final state between two
                     // contexts; the machines after it never see this context.
-                    PointAt(cursor, 0);
+                    PointAt(cursor, chunk.near[0][i], 0);
                     return *chunk.homes[i].smid;
                 }
-                PointAt(cursor, next);
+                PointAt(cursor, nextKey, next);
             } else if (cursor.stepAndReset > kResetsOnMismatch) {
                 // SmType 0, past its first state: the context that broke the sequence is not
                 // tried against the first state again.
                 machinesBehind_ = true;
-                PointAt(cursor, 0);
+                PointAt(cursor, chunk.near[0][i], 0);
             }
         }
     }

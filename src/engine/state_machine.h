@@ -133,10 +133,9 @@ private:
     // bytes, so that equal words settle it; a longer one is a hash of all its bytes, which settles
     // a mismatch whatever the contexts' names share, and a match is then confirmed on the text.
     struct ContextKey {
-        std::uint64_t word;       // the bytes, zero-padded, or the hash of a longer context
-        const std::string* text;  // the state's context
-        std::uint32_t size;       // the length, saturated
-        std::uint32_t isFinal;    // the final state, after the last expected context
+        std::uint64_t word;     // the bytes, zero-padded, or the hash of a longer context
+        std::uint32_t size;     // the length, saturated
+        std::uint32_t isFinal;  // the final state, after the last expected context
     };
     // A machine as the walk sees it, side by side with the others in SMID order: every context
     // change reads each machine's cursor, 24 bytes, front to back; an advancing machine also reads
@@ -158,11 +157,17 @@ private:
     };
     // The walk is cut into chunks of up to kChunkSize machines, in SMID order within and across
     // them, so that a new machine shifts at most one chunk, and a full chunk is split in two.
+    // Beside the cursors lie the keys of their machines' first kNearSteps states, step by step
+    // (near[step][index]), which an advancing or resetting machine reads from the chunk it is
+    // walked in, front to back with the cursors, rather than from wherever its own keys were
+    // allocated.
     static constexpr std::uint32_t kChunkSize = 256;
+    static constexpr std::uint32_t kNearSteps = 4;
     struct Chunk {
         std::uint32_t count = 0;
         Cursor cursors[kChunkSize];
         Home homes[kChunkSize];
+        ContextKey near[kNearSteps][kChunkSize];
     };
     struct Entry {
         boost::shared_ptr<FSMStateMachine> machine;
@@ -181,7 +186,14 @@ private:
     Place Locate(const std::string& smid) const;
     // Makes room at place for one more machine, splitting a full chunk; place follows the split.
     void MakeRoom(Place& place);
-    static void PointAt(Cursor& cursor, std::uint32_t step) noexcept;
+    // The key of the state step of the machine at index of chunk.
+    static const ContextKey& KeyAt(const Chunk& chunk, std::uint32_t index, std::uint32_t step) noexcept {
+        return step < kNearSteps ? chunk.near[step][index] : chunk.cursors[index].keys[step];
+    }
+    static void PointAt(Cursor& cursor, const ContextKey& key, std::uint32_t step) noexcept;
+    // Moves the machines of chunk from index on by one place, or from another chunk's places.
+    static void MoveMachines(const Chunk& from, std::uint32_t first, std::uint32_t last, Chunk& to,
+                             std::uint32_t at) noexcept;
     void CopyProgressToMachines() const noexcept;
 
     Machines machines_;

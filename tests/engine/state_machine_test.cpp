@@ -249,7 +249,8 @@ TEST(StateMachineRegistry, LongContextsAreComparedWholeInSmidOrder) {
 // The registry's walk against the rule itself: every context offered to model machines in SMID
 // order, up to the first that ends. Machines come and are replaced in any order, between contexts
 // or in runs, with short and long contexts that share their first bytes, their first sixteen and
-// their length; with enough SMIDs that the walk's chunks fill and split.
+// their length; machines of up to six contexts; with enough SMIDs that the walk's chunks fill and
+// split.
 TEST(StateMachineRegistry, TheWalkAgreesWithTheModelInSmidOrderAsMachinesComeAndGo) {
     const std::vector<std::string> contexts = {"a",
                                                "b",
@@ -275,7 +276,7 @@ TEST(StateMachineRegistry, TheWalkAgreesWithTheModelInSmidOrderAsMachinesComeAnd
             if (next(3) == 0) {
                 const std::string smid = "m" + std::to_string(next(smids));
                 JsonArray age;
-                for (std::uint32_t i = 0, n = 1 + next(3); i < n; ++i)
+                for (std::uint32_t i = 0, n = 1 + next(6); i < n; ++i)
                     age.emplace_back(contexts[next(static_cast<std::uint32_t>(contexts.size()))]);
                 const JsonValue definition = Definition(static_cast<double>(next(2)), age);
                 ASSERT_TRUE(registry.Register(smid, definition));
