@@ -22,10 +22,9 @@ ContentCache::~ContentCache() {
     Host.reset();
 }
 
-void ContentCache::Send(const char* command, std::string_view reference, const std::string& smid) {
-    // {"href":…,"refKey":…}, in the keys' byte order, as the object would be written, into the
-    // buffer of the last payload.
-    ordwin::serialize::WriteStringMembers({{texts::kHrefKey, reference}, {texts::kRefKey, smid}}, payload_);
+void ContentCache::Send(const char* command, std::string_view reference,
+                        const ordwin::serialize::StringPairWriter& payload) {
+    payload.Write(reference, payload_);
     Host->SendExtensionCommand(texts::kExtensionId, command, payload_.c_str());
 }
 
@@ -42,10 +41,13 @@ void ContentCache::Request(const ContentList& content, const std::string& smid, 
     if (!Host) return;
     line_.assign(logLine).append(smid);
     Host->Log(line_);
+    // {"href":…,"refKey":…}, in the keys' byte order, as the object would be written; the
+    // payloads of one request share their SMID.
+    const ordwin::serialize::StringPairWriter payload(texts::kHrefKey, texts::kRefKey, smid);
     for (const std::string_view manifest : content.manifests)
-        Send(manifestCommand, manifest, smid);
+        Send(manifestCommand, manifest, payload);
     for (const std::string_view file : content.files)
-        Send(fileCommand, file, smid);
+        Send(fileCommand, file, payload);
 }
 
 int ContentCache::RecordDownload(const char* notification) {

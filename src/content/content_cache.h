@@ -14,6 +14,7 @@
 #include "content/content_references.h"
 #include "experimentation/AppInterface.h"
 #include "serialize/json_value.h"
+#include "serialize/json_writer.h"
 
 namespace experimentation {
 
@@ -46,7 +47,8 @@ private:
         const std::string* localPath = nullptr;
     };
     Resolution Resolve(const ordwin::serialize::JsonValue& action) const;
-    void Send(const char* command, std::string_view reference, const std::string& smid);
+    void Send(const char* command, std::string_view reference,
+              const ordwin::serialize::StringPairWriter& payload);
     // Logs logLine + smid, then sends manifestCommand for each manifest and fileCommand for each
     // file of the list.
     void Request(const ContentList& content, const std::string& smid, const char* logLine,

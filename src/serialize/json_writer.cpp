@@ -265,6 +265,27 @@ void WriteStringMembers(std::initializer_list<StringMember> members, std::string
     text.swap(built);
 }
 
+StringPairWriter::StringPairWriter(const char* firstKey, const char* secondKey, std::string_view second)
+    : firstKey_(firstKey), secondKey_(secondKey), second_(second) {
+    if (!WrittenAsItIs(firstKey, std::strlen(firstKey)) ||
+        !WrittenAsItIs(secondKey, std::strlen(secondKey)) || !WrittenAsItIs(second.data(), second.size())) {
+        return;
+    }
+    head_.append("{\"").append(firstKey).append("\":\"");
+    tail_.append("\",\"").append(secondKey).append("\":\"").append(second).append("\"}");
+}
+
+void StringPairWriter::Write(std::string_view first, std::string& text) const {
+    if (tail_.empty() || !WrittenAsItIs(first.data(), first.size())) {
+        WriteStringMembers({{firstKey_, first}, {secondKey_, second_}}, text);
+        return;
+    }
+    text.resize(head_.size() + first.size() + tail_.size());
+    char* out = CopyBytes(text.data(), head_.data(), head_.size());
+    out = CopyBytes(out, first.data(), first.size());
+    CopyBytes(out, tail_.data(), tail_.size());
+}
+
 }  // namespace serialize
 }  // namespace ordwin
 }  // namespace experimentation

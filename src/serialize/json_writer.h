@@ -36,6 +36,23 @@ struct StringMember {
 // REQUIRES: the keys are distinct and in byte order, as the object would hold them.
 void WriteStringMembers(std::initializer_list<StringMember> members, std::string& text);
 
+// WriteStringMembers of {firstKey: first, secondKey: second} for many firsts and one second, the
+// part that does not change made once: each payload then costs a look at its first value and a
+// copy. REQUIRES: firstKey sorts before secondKey, and both outlive the writer, as second's bytes do.
+class StringPairWriter {
+public:
+    StringPairWriter(const char* firstKey, const char* secondKey, std::string_view second);
+    // Replaces text with the payload of first, into text's own storage where it is large enough.
+    void Write(std::string_view first, std::string& text) const;
+
+private:
+    const char* firstKey_;
+    const char* secondKey_;
+    std::string_view second_;
+    std::string head_;  // {"firstKey":"
+    std::string tail_;  // ","secondKey":"second"}, when second needs no escape
+};
+
 }  // namespace serialize
 }  // namespace ordwin
 }  // namespace experimentation
