@@ -14,6 +14,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "experimentation/AppInterface.h"
+#include "intake/listed_experiences.h"
 #include "intake/response_reading.h"
 #include "sdk/diagnostics_book.h"
 
@@ -48,6 +49,8 @@ public:
     // to the next. A call back into the SDK from inside a host call is refused, so one response is
     // read at a time.
     ResponseRead& ResponseScratch() noexcept { return responseScratch_; }
+    // KnownExperiences in byte order, for the list responses.
+    KnownOrder& Known() noexcept { return known_; }
 
 private:
     class CallScope;
@@ -58,6 +61,7 @@ private:
     bool loggingRefusal_ = false;
     DiagnosticsBook notes_;
     ResponseRead responseScratch_;
+    KnownOrder known_;
 };
 
 }  // namespace experimentation

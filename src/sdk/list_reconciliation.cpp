@@ -17,9 +17,10 @@ Error ExperimentationSDK::SMIDListResponse(const char* list) {
         ListedExperiences listed;
         // A list that cannot be read withdraws nothing; it is no reason to drop every experience.
         if (!listed.Read(list)) return Failure;
-        const std::vector<std::string> withdrawn = listed.Unlisted(KnownExperiences);
+        HostSession& session = SessionOf(host);
+        const std::vector<std::string> withdrawn = listed.Unlisted(session.Known().Sorted(KnownExperiences));
 
-        DiagnosticsBook& notes = SessionOf(host).Notes();
+        DiagnosticsBook& notes = session.Notes();
         notes.StartList();
         for (const std::string& smid : withdrawn)
             notes.MarkWithdrawn(smid);

@@ -119,7 +119,8 @@ void TakeInNewExperience(const IntakeParts& sdk, const std::string& smid, Respon
     const bool keepsStoredRow = RegisterDefinition(sdk, smid, read, response, fromStore);
     // Known before its row is stored, with no host call in between: were a host call after the
     // insertion to throw, the host's retry would otherwise store the experience a second time.
-    sdk.known.insert(smid);
+    sdk.host.Known().MakeRoom();
+    sdk.host.Known().Add(*sdk.known.insert(smid).first);
     if (!fromStore && sdk.store != nullptr) {
         int stored = 0;
         if (keepsStoredRow) {

@@ -2,8 +2,9 @@
 // in any order, and nothing at all for a text that is no JSON object.
 #include "intake/listed_experiences.h"
 
-#include <set>
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,7 +15,9 @@ namespace {
 using Smids = std::vector<std::string>;
 
 TEST(ListedExperiences, TheKnownThatTheListLeavesOut) {
-    const std::set<std::string> known = {"", "a", "b", "c", "d\"", "e/f", "zz"};
+    std::vector<SmidKey> known;
+    for (const char* smid : {"", "a", "b", "c", "d\"", "e/f", "zz"})
+        known.emplace_back(smid);
     const struct {
         const char* list;
         Smids unlisted;
@@ -45,7 +48,41 @@ TEST(ListedExperiences, ATextThatIsNoObjectNamesNothing) {
     }
     ListedExperiences listed;
     EXPECT_FALSE(listed.Read(nullptr));
-    EXPECT_EQ(listed.Unlisted({"a"}), Smids{"a"}) << "a list that was not read names nothing";
+    EXPECT_EQ(listed.Unlisted({SmidKey("a")}), Smids{"a"}) << "a list that was not read names nothing";
+}
+
+// The known SMIDs in the set's own order, whether they come many at once (a start-up) or one at a
+// time: SMIDs that agree in their first sixteen bytes, that are shorter and padded with what a
+// longer one holds (a NUL), and bytes past 0x7f, which order after every ASCII byte.
+TEST(ListedExperiences, TheKnownInTheSetsOrderHoweverTheyCame) {
+    std::vector<std::string> smids = {"m", "b", "", "zz", std::string("a\0", 2), "a", "\xc3\xa9", "\x7f"};
+    for (const char* head : {"0123456789abcdef", "0123456789abcdeg"}) {
+        for (const char* tail : {"", "x", "y", "xy"})
+            smids.push_back(std::string(head) + tail);
+    }
+    for (int i = 0; i < 300; ++i)
+        smids.push_back("exp-" + std::to_string((i * 7919) % 1000));
+    std::set<std::string> set;
+    KnownOrder known;
+    auto add = [&](const std::string& smid) {
+        known.MakeRoom();
+        const auto inserted = set.insert(smid);
+        if (inserted.second) known.Add(*inserted.first);
+    };
+    auto expectOrder = [&] {
+        std::vector<std::string> order;
+        for (const SmidKey& key : known.Sorted(set))
+            order.emplace_back(key.smid);
+        EXPECT_EQ(order, std::vector<std::string>(set.begin(), set.end()));
+    };
+    for (std::size_t i = 0; i < 250; ++i)
+        add(smids[i]);  // many at once
+    expectOrder();
+    for (std::size_t i = 250; i < smids.size(); ++i) {
+        add(smids[i]);  // one at a time
+        if (i % 10 == 0) expectOrder();
+    }
+    expectOrder();
 }
 
 }  // namespace
