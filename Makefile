@@ -3,13 +3,14 @@
 #   make test   install what is missing, build with ASan and UBSan, and run every test
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps test-deps demo test build-asan build-release clean
+.PHONY: deps test-deps demo test build-asan build-release clean docs docs-test
 
 deps:
 	@scripts/install-deps.sh
 
-# What the tests of the bindings need beyond the build (bindings/): pytest, and Mono for C#.
-TEST_PACKAGES := python3-pytest mono-mcs mono-runtime
+# What the tests need beyond the build: pytest and Mono for C# (bindings/), Doxygen for the
+# reference and Graphviz for the drawing of a state machine in docs/expsim.md (tests/docs).
+TEST_PACKAGES := python3-pytest mono-mcs mono-runtime doxygen graphviz
 
 test-deps:
 	@scripts/install-deps.sh $(TEST_PACKAGES)
@@ -29,42 +30,93 @@ demo: deps
 	build/release/tools/expsim/expsim run examples/onboarding/scenario.json
 	build/release/tools/expsim/expsim report examples/onboarding/scenario.json -o build/release/onboarding-report.html
 
-test: build-asan
-	@status=0; ctest --preset asan -j $(JOBS) || status=$$?; scripts/report-skips.sh build/asan; exit $$status
-	$(MAKE) --no-print-directory fuzz-smoke
-	@if [ "$(WINDOWS_TEST)" != off ] && scripts/windows/can-cross-build.sh; then \
-	  $(MAKE) --no-print-directory windows-test; fi
+# make test runs its legs side by side, each leg's output in build/logs/<leg>.log, prints one line
+# for each leg (passed, FAILED or skipped, with its time, its tests and their skips), then checks
+# the packages (make package-test):
+#   linux-x86_64   the ASan and UBSan build and every suite (ctest --preset asan)
+#   fuzz-smoke     each fuzz target for a few seconds
+#   windows, windows-x86, linux-aarch64
+#                  the cross builds of CROSS_PRESETS and their suites, under Wine or qemu-user
+# A cross build whose compiler and emulator this machine cannot install is skipped with a line that
+# says why. CROSS_PRESETS="..." picks cross builds (empty: none); WINDOWS_TEST=off leaves out the two
+# Windows ones. The ASan build uses JOBS jobs, each other leg CROSS_JOBS (JOBS / 4, at least 1).
+ALL_CROSS_PRESETS := windows windows-x86 linux-aarch64
+CROSS_PRESETS ?= $(ALL_CROSS_PRESETS)
+WINDOWS_TEST ?= auto
+ifeq ($(WINDOWS_TEST),off)
+CROSS_PRESETS := $(filter-out windows windows-x86,$(CROSS_PRESETS))
+endif
+CROSS_JOBS ?= $(shell j=$$(( $(JOBS) / 4 )); echo $$(( j > 0 ? j : 1 )))
+TEST_LEGS := linux-x86_64 fuzz-smoke $(CROSS_PRESETS)
+LOG_DIR := build/logs
+
+.PHONY: all-test-deps $(addprefix leg-,$(TEST_LEGS)) $(addprefix test-,$(TEST_LEGS))
+
+# One install for every leg, before they start.
+all-test-deps:
+	@scripts/install-deps.sh $(TEST_PACKAGES) $$(scripts/cross-build.sh packages $(CROSS_PRESETS))
+
+test: all-test-deps
+	@rm -rf $(LOG_DIR) && mkdir -p $(LOG_DIR)
+	@echo "Running side by side: $(TEST_LEGS) (each leg's output in $(LOG_DIR)/<leg>.log)"
+	@$(MAKE) --no-print-directory -j $(words $(TEST_LEGS)) $(addprefix leg-,$(TEST_LEGS))
+	@scripts/summarise-legs.sh $(LOG_DIR) $(TEST_LEGS)
 	$(MAKE) --no-print-directory package-test
 	@if scripts/desktop-host/can-run.sh $(DESKTOP_PACKAGES); then $(MAKE) --no-print-directory desktop-test; fi
+
+# A leg always completes here; its status and seconds go to <leg>.status for the summary.
+$(addprefix leg-,$(TEST_LEGS)): leg-%:
+	@start=$$(date +%s); status=0; \
+	  $(MAKE) --no-print-directory test-$* > $(LOG_DIR)/$*.log 2>&1 || status=$$?; \
+	  seconds=$$(( $$(date +%s) - start )); echo "$$status $$seconds" > $(LOG_DIR)/$*.status; \
+	  echo "  $* done after $${seconds} s ($$([ $$status = 0 ] && echo ok || echo FAILED))"
+
+test-linux-x86_64: build-asan
+	@status=0; ctest --preset asan -j $(JOBS) || status=$$?; scripts/report-skips.sh build/asan; exit $$status
+
+test-fuzz-smoke:
+	@$(MAKE) --no-print-directory fuzz-smoke JOBS=$(CROSS_JOBS)
 
 clean:
 	rm -rf build
 
-# The Windows x86-64 cross build with MinGW-w64, its tests run under Wine (README, "Windows"):
-#   make windows-test   install MinGW-w64 and Wine if missing, cross-build experimentation.dll and
-#                       the tests, and run every test under Wine
-# make test runs it too when the machine has or can install them; WINDOWS_TEST=off skips it there.
-WINDOWS_TEST ?= auto
-WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix wine64 lld llvm unzip
-WINDOWS_WINEPREFIX := build/windows/deps/wineprefix
+# The documentation (docs/reference.md):
+#   make docs        the HTML reference of the public headers, built by Doxygen into
+#                    build/docs/html/index.html; any warning (an undocumented declaration or
+#                    argument, a reference to nothing) fails it
+#   make docs-test   the documentation's tests alone: the reference, the links, and every example
+#                    of the Markdown pages built and run (make test runs them with the rest)
+docs:
+	@scripts/install-deps.sh doxygen
+	tools/docs/build_reference.sh build/docs
 
-.PHONY: windows-deps windows-build windows-test
+docs-test: build-asan
+	ctest --preset asan -L docs -j $(JOBS) --output-on-failure
+
+# The cross builds (docs/platforms.md), each a CMake preset in build/<preset>:
+#   windows         Windows x86-64, MinGW-w64, its tests under Wine
+#   windows-x86     Windows x86 (32-bit), MinGW-w64, its tests under 32-bit Wine
+#   linux-aarch64   Linux aarch64, GCC, its tests under qemu-user
+#   make <preset>-test   install the preset's cross compiler and emulator if missing, build it and
+#                        run every test of it
+# The Wine processes of a build's prefix are stopped afterwards, whatever the tests' outcome.
+.PHONY: $(addsuffix -test,$(ALL_CROSS_PRESETS)) $(addprefix test-,$(ALL_CROSS_PRESETS)) windows-deps
+
+$(addsuffix -test,$(ALL_CROSS_PRESETS)): %-test:
+	@scripts/install-deps.sh $$(scripts/cross-build.sh packages $*)
+	@$(MAKE) --no-print-directory test-$*
 
 windows-deps:
-	@scripts/install-deps.sh $(WINDOWS_PACKAGES) $$(command -v npm >/dev/null || echo npm)
+	@scripts/install-deps.sh $$(scripts/cross-build.sh packages windows windows-x86)
 
-windows-build: windows-deps
-	cmake --preset windows
-	cmake --build --preset windows -j $(JOBS)
-
-# The Wine processes of the build's prefix are stopped afterwards, whatever the tests' outcome.
-windows-test: windows-build
-	@status=0; ctest --preset windows -j $(JOBS) || status=$$?; scripts/report-skips.sh build/windows; \
-	  WINEPREFIX=$(CURDIR)/$(WINDOWS_WINEPREFIX) $$(command -v wineserver || echo /usr/lib/wine/wineserver) -k \
-	    2>/dev/null || true; \
+$(addprefix test-,$(ALL_CROSS_PRESETS)): test-%:
+	@scripts/cross-build.sh check $* || exit 0; \
+	  cmake --preset $* && cmake --build --preset $* -j $(CROSS_JOBS) || exit $$?; \
+	  status=0; ctest --preset $* -j $(JOBS) || status=$$?; scripts/report-skips.sh build/$*; \
+	  scripts/windows/stop-wine.sh build/$*/deps/wineprefix; \
 	  exit $$status
 
-# The benchmarks against their yardsticks (README, "Performance"):
+# The benchmarks against their yardsticks (docs/performance.md):
 #   make bench   build them in Release in build/bench, run them and print the tables of ratios and
 #                of costs by stored experiences; a missed goal is marked, and the target then fails
 BENCH_DIR := build/bench
@@ -85,7 +137,7 @@ bench: deps
 	  --benchmark_out=$(BENCH_DIR)/scaling.json --benchmark_out_format=json > $(BENCH_DIR)/scaling.txt
 	python3 bench/print_table.py $(BENCH_DIR)/results.json $(BENCH_DIR)/scaling.json
 
-# The libFuzzer targets of fuzz/ (README, "Reliability"), built with clang in build/fuzz:
+# The libFuzzer targets of fuzz/ (docs/reliability.md), built with clang in build/fuzz:
 #   make fuzz         run each target FUZZ_SECONDS (60) from its seeds; a crash, a leak or a
 #                     sanitizer report fails it, with the input left in build/fuzz/fuzz-artifacts/
 #   make fuzz-smoke   the short form that make test runs: FUZZ_SMOKE_SECONDS (5) and at most
@@ -108,12 +160,13 @@ fuzz: build-fuzz
 fuzz-smoke: build-fuzz
 	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SMOKE_SECONDS) $(FUZZ_SMOKE_RUNS)
 
-# The packages a host installs (docs/packages.md), made by CPack from Release builds and, for the
-# bindings, by their ecosystems' tools from the same libraries:
-#   make package        build/packages/: the Linux DEBs (runtime, -dev, tools) and TGZ, the Python
-#                       wheel, the npm tarball and the NuGet package; where the Windows cross build
-#                       can run (and WINDOWS_TEST is not off) also the Windows ZIP and wheel, and the
-#                       npm and NuGet packages carry the DLL too
+# The packages a host installs (docs/packages.md, docs/platforms.md), made by CPack from Release
+# builds and, for the bindings, by their ecosystems' tools from the same libraries:
+#   make package        build/packages/: the Linux x86-64 DEBs (runtime, -dev, tools) and TGZ, the
+#                       Python wheel, the npm tarball and the NuGet package; and for each cross
+#                       build of CROSS_PRESETS that can run here its packages (the Windows x86-64
+#                       and x86 ZIPs, the arm64 DEBs and TGZ), whose libraries the wheels, the npm
+#                       and the NuGet packages then carry too
 #   make package-test   make them, then install each one the way its users do and run a host from
 #                       it (tests/packages); make test runs it
 PACKAGES_DIR := $(CURDIR)/build/packages
@@ -125,46 +178,43 @@ VERSION := $(shell sed -n 's/^project.experimentation VERSION \([0-9.]*\) .*/\1/
 PACKAGE_PACKAGES := python3-build python3-wheel python3-setuptools python3-venv mypy node-typescript \
                     mono-mcs mono-runtime unzip $$(command -v npm >/dev/null || echo npm)
 
-.PHONY: package package-deps windows-package package-test
+.PHONY: package package-deps linux-package windows-package package-test $(addprefix package-,$(ALL_CROSS_PRESETS))
 
 package-deps:
 	@scripts/install-deps.sh $(PACKAGE_PACKAGES)
 
-# The Linux and the Windows libraries are built side by side, with half the jobs each.
+# The Linux library and those of the cross builds that can run here are built side by side, the
+# Linux one with half the jobs, then the bindings' packages take each platform's library.
 HALF_JOBS = $(shell echo $$(( ($(JOBS) + 1) / 2 )))
 package: package-deps
-	rm -rf $(PACKAGES_DIR) build/package-failed
-	@mkdir -p build; status=0; \
-	  { $(MAKE) --no-print-directory linux-package JOBS=$(HALF_JOBS) || echo linux > build/package-failed; } & \
-	  if [ "$(WINDOWS_TEST)" != off ] && scripts/windows/can-cross-build.sh; then \
-	    $(MAKE) --no-print-directory windows-package JOBS=$(HALF_JOBS) || status=$$?; fi; \
-	  wait; if [ -f build/package-failed ]; then rm -f build/package-failed; exit 1; fi; exit $$status
+	rm -rf $(PACKAGES_DIR)
+	@targets="linux-package"; for preset in $(CROSS_PRESETS); do \
+	  scripts/cross-build.sh check $$preset && targets="$$targets package-$$preset"; done; \
+	  $(MAKE) --no-print-directory -O -j 4 $$targets HALF_JOBS=$(HALF_JOBS)
 	/usr/bin/python3 scripts/packages/binding_packages.py $(CURDIR) $(PACKAGES_DIR) $(BINDING_PACKAGES_WORK) \
-	  $(VERSION) --library linux-x64=build/release/libexperimentation.so.$(firstword $(subst ., ,$(VERSION))) \
-	  $$(ls $(PACKAGES_DIR)/*-win64.zip >/dev/null 2>&1 && echo --library win32-x64=build/windows/experimentation.dll)
+	  $(VERSION) $$(scripts/packages/binding-libraries.sh $(CURDIR)/build $(PACKAGES_DIR) $(VERSION))
 
-.PHONY: linux-package
 linux-package:
 	cmake --preset release
-	cmake --build --preset release --target experimentation expsim -j $(JOBS)
+	cmake --build --preset release --target experimentation expsim -j $(HALF_JOBS)
 	cpack --config build/release/CPackConfig.cmake -B build/release/cpack \
 	  -D CPACK_OUTPUT_FILE_PREFIX=$(PACKAGES_DIR)
 
-windows-package: windows-deps
-	cmake --preset windows
-	cmake --build --preset windows --target experimentation expsim -j $(JOBS)
-	cpack --config build/windows/CPackConfig.cmake -B build/windows/cpack \
-	  -D CPACK_OUTPUT_FILE_PREFIX=$(PACKAGES_DIR)
+$(addprefix package-,$(ALL_CROSS_PRESETS)): package-%:
+	@scripts/install-deps.sh $$(scripts/cross-build.sh packages $*)
+	cmake --preset $*
+	cmake --build --preset $* --target experimentation expsim -j $(HALF_JOBS)
+	cpack --config build/$*/CPackConfig.cmake -B build/$*/cpack -D CPACK_OUTPUT_FILE_PREFIX=$(PACKAGES_DIR)
 
-# The Windows package's check runs under Wine in the Windows build's prefix, stopped afterwards.
+windows-package: package-windows
+
+# The Windows packages' checks run under Wine in the Windows builds' prefixes, stopped afterwards.
 package-test: package
 	cmake -S tests/packages -B $(PACKAGE_CHECKS_DIR) -G Ninja -DPACKAGES_DIR=$(PACKAGES_DIR) \
-	  -DWINDOWS_PACKAGE=$$(ls $(PACKAGES_DIR)/*-win64.zip >/dev/null 2>&1 && echo ON || echo OFF) \
-	  -DWINDOWS_DEPS_DIR=$(CURDIR)/build/windows/deps
+	  -DBUILD_ROOT=$(CURDIR)/build
 	@status=0; ctest --test-dir $(PACKAGE_CHECKS_DIR) --output-on-failure -j $(JOBS) || status=$$?; \
 	  scripts/report-skips.sh $(PACKAGE_CHECKS_DIR); \
-	  WINEPREFIX=$(CURDIR)/$(WINDOWS_WINEPREFIX) $$(command -v wineserver || echo /usr/lib/wine/wineserver) -k \
-	    2>/dev/null || true; \
+	  for preset in windows windows-x86; do scripts/windows/stop-wine.sh build/$$preset/deps/wineprefix; done; \
 	  exit $$status
 
 # The reference desktop host (examples/desktop-host/README.md): a Qt 6 Widgets application in a

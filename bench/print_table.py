@@ -39,6 +39,7 @@ IN_TURN = [
      "SMIDListResponse withdrawing 1% of 100,000", "bare DELETE of the same rows"),
     ("14", "BM_Scaled_ListResponseAgainstDelete/50", "SMIDListResponse", "BareDelete", 1.15,
      "SMIDListResponse withdrawing 50% of 100,000", "bare DELETE of the same rows"),
+    ("", "BM_CallGate", "CallGate", "IsExpValidInSession", None),
 ]
 
 # Durable changes against the bare statement, alternated in one loop: the ratio of their totals
@@ -66,6 +67,7 @@ SCALED = [
     ("13", "BM_Scaled_NewThenContextLong", "the same, machines of 1,000 contexts, in memory", 2.0),
     ("", "BM_Scaled_IsValidEveryExperience", "IsExpValidInSession, every experience in turn", None),
     ("", "BM_Scaled_IndexCreation", "lookup index of an earlier store, per row", None),
+    ("", "BM_Scaled_OneSmidStartup", "start-up, rows of one SMID, per row", 1.3),
 ]
 
 # Figures held to a bound of their own: (goal number, benchmark, counter, text, bound, unit).

@@ -17,18 +17,18 @@
 # their public uses, and no others.
 set(EXPERIMENTATION_COMPONENT_TABLE
   # name      | public headers                                             | public uses                    | private uses
-  "protocol   | host_texts.h response_keys.h                               |                                | public_headers"
+  "protocol   | call_gate.h host_texts.h response_keys.h                   |                                | public_headers"
   "platform   | platform.h                                                 |                                | "
   "serialize  | json_value.h json_object.h json_reader.h json_writer.h       | public_headers                 | "
   "           | json_events.h number_conversion.h                          |                                | "
   "engine     | action_list.h clock.h experience_registry.h expiry.h        | serialize protocol             | platform"
   "           | kind_name.h state_machine.h text_arena.h text_hash.h       |                                | "
-  "store      | experience_store.h                                         | serialize                      | "
+  "store      | experience_store.h owed_rows.h                             | serialize                      | "
   "content    | content_cache.h content_references.h                       | serialize protocol public_headers | "
   "intake     | experience_definition.h listed_experiences.h               | serialize engine               | content protocol"
   "           | response_reading.h response_validation.h                   |                                | "
   "sdk        |                                                            |                                | serialize engine store content intake protocol public_headers"
-  "capi       |                                                            |                                | public_headers")
+  "capi       |                                                            |                                | protocol public_headers")
 
 # Reads the table into EXPERIMENTATION_COMPONENTS (the names, in table order, each below the ones it
 # uses) and, for each NAME, EXPERIMENTATION_COMPONENT_<NAME>_HEADERS, _PUBLIC_USES and _PRIVATE_USES.

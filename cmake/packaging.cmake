@@ -6,7 +6,8 @@
 #                                                                    files, the .so link
 #             experimentation-tools_<version>-1_<arch>.deb           expsim and the JSON Schemas
 #             experimentation-<version>-Linux-<processor>.tar.gz     everything, to unpack anywhere
-#   Windows   experimentation-<version>-win64.zip                    bin/experimentation.dll and
+#   Windows   experimentation-<version>-win64.zip, -win32.zip        bin/experimentation.dll (with the
+#                                                                    runtime DLLs it needs on x86) and
 #                                                                    expsim.exe, both import
 #                                                                    libraries, include/, the CMake
 #                                                                    package, the JSON Schemas
@@ -100,6 +101,10 @@ else()
     install(FILES ${experimentation_copyright} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
             COMPONENT ${component})
   endforeach()
+  # A cross build's (linux-aarch64: arm64) architecture and library dependencies.
+  if(CMAKE_CROSSCOMPILING)
+    include(${CMAKE_CURRENT_LIST_DIR}/packaging_cross_deb.cmake)
+  endif()
 endif()
 
 include(CPack)

@@ -26,6 +26,20 @@ else
   exit 1
 fi
 echo "Installing missing packages: ${missing[*]}"
+# A package of another architecture (wine32:i386 for the 32-bit Windows tests) needs that
+# architecture added to dpkg's before the package lists are read.
+for package in "${missing[@]}"; do
+  case "$package" in
+    *:*)
+      architecture=${package##*:}
+      if [ "$architecture" != "$(dpkg --print-architecture)" ] &&
+        ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
+        echo "Adding the package architecture $architecture"
+        "${as_root[@]}" dpkg --add-architecture "$architecture"
+      fi
+      ;;
+  esac
+done
 # Another install (a second build on the same machine) may hold the package lock: wait for it.
 apt_options=(-o DPkg::Lock::Timeout=600)
 "${as_root[@]}" apt-get "${apt_options[@]}" update -qq

@@ -86,7 +86,10 @@ namespace Experimentation
 
         readonly AppInterface host_;
         SdkHandle handle_;
-        ExceptionDispatchInfo pending_;
+        // The exception a host method threw during the calling thread's call in progress. Callbacks
+        // run on the thread of the call that makes them, so the slot is the thread's: a call from a
+        // second thread, which the library refuses, cannot take or clear the first one's.
+        [ThreadStatic] static ExceptionDispatchInfo pending_;
         // The library keeps pointers to these delegates until it releases the host: they live as
         // long as this object.
         readonly Native.SendExtensionCommand send_;

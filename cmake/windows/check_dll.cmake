@@ -1,8 +1,9 @@
 # Checks what experimentation.dll shows a host: its export table holds the public API (the SDK class,
 # AppInterface and the public exception types, and exactly the functions of the C header) and nothing
-# else, and it imports only DLLs that every Windows has, none of MinGW's runtimes.
+# else, and it imports only DLLs that every Windows has, and of MinGW's runtimes only those that
+# ship beside it (RUNTIME_DLLS, the 32-bit build's; none on x86-64).
 # Usage: cmake -DDLL=<experimentation.dll> -DOBJDUMP=<objdump> -DCXXFILT=<c++filt> -DC_HEADER=<experimentation.h>
-#              -P check_dll.cmake
+#              [-DRUNTIME_DLLS=<name>|<name>...] -P check_dll.cmake
 cmake_minimum_required(VERSION 3.25)
 
 foreach(variable DLL OBJDUMP CXXFILT C_HEADER)
@@ -37,7 +38,9 @@ if(NOT mangled_names)
   message(FATAL_ERROR "${DLL} exports nothing")
 endif()
 
-execute_process(COMMAND ${CXXFILT} ${mangled_names} OUTPUT_VARIABLE demangled RESULT_VARIABLE result)
+# -n: the names are as the export table holds them. The i686 c++filt would otherwise take the
+# leading underscore for the target's symbol prefix and strip it, leaving nothing to demangle.
+execute_process(COMMAND ${CXXFILT} -n ${mangled_names} OUTPUT_VARIABLE demangled RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${CXXFILT} failed (${result})")
 endif()
@@ -85,11 +88,14 @@ list(LENGTH c_names c_count)
 list(FILTER demangled_names INCLUDE REGEX "^experimentation::ExperimentationSDK::")
 list(LENGTH demangled_names sdk_count)
 
-# Only DLLs that every Windows has; the GCC, C++ and winpthread runtimes are linked in statically.
+# Only DLLs that every Windows has, and the runtime DLLs that ship beside it; the rest of the GCC,
+# C++ and winpthread runtimes is linked in statically.
 set(system_dlls KERNEL32.dll msvcrt.dll)
+string(REPLACE "|" ";" runtime_dlls "${RUNTIME_DLLS}")
 foreach(dll IN LISTS imported_dlls)
-  if(NOT dll IN_LIST system_dlls)
-    message(FATAL_ERROR "${DLL} imports ${dll}, which is not one of the system's DLLs (${system_dlls})")
+  if(NOT dll IN_LIST system_dlls AND NOT dll IN_LIST runtime_dlls)
+    message(FATAL_ERROR "${DLL} imports ${dll}, which is neither one of the system's DLLs (${system_dlls}) "
+                        "nor a runtime DLL that ships beside it (${runtime_dlls})")
   endif()
 endforeach()
 

@@ -1,5 +1,10 @@
-// The library's exception types. No exported operation lets one of them reach the host: they are
-// public so that their type information is the same on both sides of the library boundary.
+/**
+ * @file Exceptions.h
+ * @brief The library's exception types.
+ *
+ * No exported operation lets one of them reach the host: they are public so that their type
+ * information is the same on both sides of the library boundary.
+ */
 #ifndef EXPERIMENTATION_EXCEPTIONS_H
 #define EXPERIMENTATION_EXCEPTIONS_H
 
@@ -16,20 +21,26 @@
 #endif
 
 namespace experimentation {
+/// @brief The library's own exception base.
 namespace ordwin {
 
-// Common base of the library's own failures; never thrown itself.
+/// @brief Common base of the library's own failures; never thrown itself, and never out of an
+/// exported operation.
 class EXPERIMENTATION_API Exception : public std::exception {
 public:
-    ~Exception() override;
+    ~Exception() override;  ///< out of line, so that the type information has one home
 };
 
+/// @brief The library's JSON value model.
 namespace serialize {
 
-// Raised by a typed JsonValue accessor applied to a value of another kind.
+/// @brief Raised inside the library by a typed JSON accessor applied to a value of another kind;
+/// caught before it could reach the host.
 class EXPERIMENTATION_API MismatchedType : public Exception {
 public:
-    ~MismatchedType() override;
+    ~MismatchedType() override;  ///< out of line, so that the type information has one home
+    /// @brief What went wrong, a static text.
+    /// @return never null.
     const char* what() const noexcept override;
 };
 

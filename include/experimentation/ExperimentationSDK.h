@@ -1,29 +1,12 @@
-// The one exported class of the experimentation library, ExperimentationSDK, which a desktop host
-// loads and drives; the host's side of the contract is AppInterface (AppInterface.h).
-//
-// This class serves hosts built by the same compiler and standard library as the library itself
-// (it passes std::string and boost::shared_ptr across). Every other compiler and language uses the
-// C interface, experimentation.h, or the header-only C++ layer over it, experimentation.hpp.
-//
-// Threading: the library has no thread of its own. Every operation runs on the caller's thread and
-// finishes all of its effects, host calls included, before it returns. A host must not run two
-// operations of one ExperimentationSDK object at the same time; distinct objects are independent.
-//
-// Results: every operation but IsExpValidInSession and DescribeExperience returns an Error:
-// Success when it ran, whatever the database or the host reported along the way (a database
-// write that fails is not a Failure), and Failure when its argument was refused, listed with each
-// operation below. An object built without a host refuses everything.
-//
-// Exceptions: the library's own failures never leave an operation as an exception; running out of
-// memory part way makes the operation return its refusal (what was done before stays done). An
-// exception thrown by one of the host's own AppInterface operations, std::bad_alloc included,
-// passes through unchanged and ends the operation where the call was made: what was done before it
-// stays done, nothing after it happens.
-//
-// Re-entry: an operation called from inside one of this object's own calls to the host (any
-// AppInterface operation) is refused: it returns Failure (false for IsExpValidInSession), logs
-// "Call refused, made from inside a host call: <operation>" and changes nothing.
-// DescribeExperience, which is read-only and calls the host for nothing, is answered there.
+/**
+ * @file ExperimentationSDK.h
+ * @brief The one exported class of the library, ExperimentationSDK, which a desktop host loads and
+ * drives; the host's side of the contract is AppInterface (AppInterface.h).
+ *
+ * This class serves hosts built by the same compiler and standard library as the library itself
+ * (it passes std::string and boost::shared_ptr across). Every other compiler and language uses the
+ * C interface, experimentation.h, or the header-only C++ layer over it, experimentation.hpp.
+ */
 #ifndef EXPERIMENTATION_EXPERIMENTATIONSDK_H
 #define EXPERIMENTATION_EXPERIMENTATIONSDK_H
 
@@ -45,9 +28,15 @@
 #pragma warning(disable : 4251 4275)
 #endif
 
+/// @brief Everything of the library's C++ interface.
 namespace experimentation {
 
-enum Error : std::int32_t { Success = 0, Failure = 1 };
+/// @brief The result of every operation of ExperimentationSDK but IsExpValidInSession and
+/// DescribeExperience. No other value is ever returned.
+enum Error : std::int32_t {
+    Success = 0,  ///< the operation ran, whatever the database or the host reported along the way
+    Failure = 1   ///< the argument was refused (or closing the database failed); nothing changed
+};
 
 namespace ordwin {
 namespace serialize {
@@ -60,68 +49,172 @@ class ExperienceRegistry;
 class ExperienceStore;
 class StateMachineRegistry;
 
+/**
+ * @brief One session of the library with one host: takes in experiences, runs them over the
+ * host's contexts and events, and calls the host back.
+ *
+ * **Threading.** The library has no thread of its own. Every operation runs on the caller's thread
+ * and finishes all of its effects, host calls included, before it returns. One object is used by
+ * one thread at a time: an operation that finds another operation of the same object in progress is
+ * refused before it reads or changes anything, and returns Failure (false for IsExpValidInSession,
+ * "" for DescribeExperience), with one log line on the calling thread:
+ * - from another thread: "Call refused, made while another thread's call is in progress:
+ *   <operation>" (DescribeExperience, which calls the host for nothing, logs nothing);
+ * - from inside one of this object's own calls to the host (any AppInterface operation), on that
+ *   call's thread: "Call refused, made from inside a host call: <operation>". DescribeExperience is
+ *   answered there.
+ *
+ * Separate objects are independent: each may be used on a thread of its own at the same time.
+ * Destroying an object while another thread's call on it is in progress is not allowed.
+ *
+ * **Results.** Every operation but IsExpValidInSession and DescribeExperience returns an Error:
+ * Success when it ran, whatever the database or the host reported along the way (a database write
+ * that fails is not a Failure), and Failure when its argument was refused, as listed with each
+ * operation. An object built without a host refuses everything.
+ *
+ * **Exceptions.** The library's own failures never leave an operation as an exception; running out
+ * of memory part way makes the operation return its refusal (what was done before stays done). An
+ * exception thrown by one of the host's own AppInterface operations, std::bad_alloc included,
+ * passes through unchanged and ends the operation where the call was made: what was done before it
+ * stays done, nothing after it happens, and the object stays usable.
+ *
+ * Not copyable. The object owns its database connection and shares the host's pointer.
+ */
 class EXPERIMENTATION_API ExperimentationSDK {
 public:
-    // Sends "InitExp" with the host's configuration and, with kFeaturePersistence, opens the
-    // database <GetDatabaseDirectory()><FNV-1a hash of guid>_<appId>_<databaseNameSuffix>
-    // (created when missing) and replays every stored experience, with its "sm_init" actions and
-    // content requests, before it returns. A database that cannot be opened or read leaves an
-    // object that works in memory. An empty pointer gives an inert object whose operations all
-    // refuse (Failure, false, "{}" or "[]").
+    /**
+     * @brief Starts a session for the host.
+     *
+     * Sends "InitExp" with the host's configuration and, with kFeaturePersistence, opens the
+     * database `<GetDatabaseDirectory()><FNV-1a hash of guid>_<appId>_<databaseNameSuffix>`
+     * (created when missing) and replays every stored experience, with its "sm_init" actions and
+     * content requests, before it returns. A database that cannot be opened or read leaves an
+     * object that works in memory.
+     *
+     * @param host the host; the object shares it until it is destroyed. Its data members are read
+     *             here, once. An empty pointer gives an inert object whose operations all refuse
+     *             (Failure, false, "{}" or "[]").
+     *
+     * Exceptions: what the host's operations throw passes through (the object is then not made).
+     */
     explicit ExperimentationSDK(boost::shared_ptr<AppInterface> host);
-    // Closes the database and releases the host; makes no host call.
+    /// @brief Closes the database and releases the host; makes no host call. Not from inside a host
+    /// call of this object, nor while another thread's call on it is in progress.
     ~ExperimentationSDK();
-    ExperimentationSDK(const ExperimentationSDK&) = delete;
-    ExperimentationSDK& operator=(const ExperimentationSDK&) = delete;
+    ExperimentationSDK(const ExperimentationSDK&) = delete;             ///< not copyable
+    ExperimentationSDK& operator=(const ExperimentationSDK&) = delete;  ///< not copyable
 
-    // Invalidates the experience for this session and, with persistence, for every later one (its
-    // stored rows are marked). Failure for an empty smid.
+    /**
+     * @brief Invalidates the experience for this session and, with persistence, for every later one
+     * (its stored rows are marked).
+     * @param smid the experience.
+     * @return Failure for an empty smid (or a refused call, see the class); else Success.
+     */
     Error ExpInvalidate(const std::string& smid);
-    // Invalidates the experience for the rest of this session. Failure for an empty smid.
+    /**
+     * @brief Invalidates the experience for the rest of this session.
+     * @param smid the experience.
+     * @return Failure for an empty smid (or a refused call, see the class); else Success.
+     */
     Error ExpInvalidateInSession(const std::string& smid);
-    // Records where the host stored a downloaded file: {"href": url, "localPath": path}. Actions
-    // delivered later that name the url as their content "file" carry the path instead; the paths
-    // are kept for this object's life only. A text that is not a JSON object, or has no
-    // "localPath", is ignored (Success). Failure for a "localPath" without a string "href", or one
-    // that is not a string: nothing is recorded.
+    /**
+     * @brief Records where the host stored a downloaded file.
+     *
+     * Actions delivered later that name the url as their content "file" carry the path instead; the
+     * paths are kept for this object's life only.
+     * @param notification {"href": url, "localPath": path}, NUL-terminated; read during the call
+     *                     only. A text that is not a JSON object, or has no "localPath", is ignored
+     *                     (Success).
+     * @return Failure for a "localPath" without a string "href", or one that is not a string:
+     *         nothing is recorded (or a refused call, see the class); else Success.
+     */
     Error FileDownloadCompleteNotification(const char* notification);
-    // Takes in one experience response, as the service sent it (fromStore false; true is for the
-    // start-up replay). A new SMID is set up at once: its state machine, limits and actions, its
-    // stored row, its content requests, then its "sm_init" actions delivered. A response for an
-    // SMID already taken in since construction only replaces the stored text: the new definition
-    // takes effect at the next construction, and this session goes on with the one it has.
-    // Failure, with one log line and nothing changed, for a null, unparseable or non-object text,
-    // an "SM_ID" that is not a string (or holds a NUL character), an "SM_Version" other than 1, or a
-    // definition whose members cannot be read ("SM_Type" not a number, "AG" or "EventActionMap" not
-    // objects, the "sm_init" list not an array of action names, a content reference not a string).
+    /**
+     * @brief Takes in one experience response, as the service sent it.
+     *
+     * A new SMID is set up at once: its state machine, limits and actions, its stored row, its
+     * content requests, then its "sm_init" actions delivered. A response for an SMID already taken
+     * in since construction only replaces the stored text: the new definition takes effect at the
+     * next construction, and this session goes on with the one it has.
+     * @param response  the response text, NUL-terminated; may be null. Read during the call only.
+     * @param fromStore false for a response from the service; true is for the start-up replay.
+     * @return Failure, with one log line and nothing changed, for a null, unparseable or non-object
+     *         text, an "SM_ID" that is not a string, is empty or holds a NUL character, an
+     *         "SM_Version" other than 1, or a definition whose members cannot be read ("SM_Type" not
+     *         a number, "AG" or "EventActionMap" not objects, the "sm_init" list not an array of
+     *         action names, a content reference not a string), or a refused call (see the class);
+     *         else Success.
+     */
     Error HandleExpResponse(const char* response, bool fromStore);
-    // Whether the experience may still complete in this session: not invalidated, not expired, no
-    // count limit reached (the check of a limit may itself invalidate it for the session). An smid
-    // never taken in gets a default record here, with both limits 0: with
-    // kFeatureEnforceCountLimits it is never valid.
+    /**
+     * @brief Whether the experience may still complete in this session: not invalidated, not
+     * expired, no count limit reached.
+     *
+     * The check of a limit may itself invalidate the experience for the session. An smid never
+     * taken in gets a default record here, with both limits 0: with kFeatureEnforceCountLimits it is
+     * never valid.
+     * @param smid the experience.
+     * @return the answer; false for a refused call (see the class).
+     */
     bool IsExpValidInSession(const std::string& smid);
-    // Delivers the experience's actions for the event, in order, each with text; no validity check,
-    // no count. Success also when the event has no actions. Failure, delivering nothing, when the
-    // event's entry in "EventActionMap" is not an array of action names.
+    /**
+     * @brief Delivers the experience's actions for the event, in order, each with text; no validity
+     * check, no count.
+     * @param smid  the experience.
+     * @param event the event's name in its "EventActionMap".
+     * @param text  the text handed to AppInterface::PerformAction with each action.
+     * @return Success, also when the event has no actions; Failure, delivering nothing, when the
+     *         event's entry in "EventActionMap" is not an array of action names (or for a refused
+     *         call, see the class).
+     */
     Error ReportInternalEvent(const std::string& smid, const std::string& event, const std::string& text);
-    // Takes the service's list of live experiences, a JSON object whose member names are SMIDs.
-    // Every experience taken in since construction that it does not name is withdrawn: its content
-    // is deleted through the host ("DeleteExp") and its rows leave the database, so the next
-    // construction no longer loads it; it keeps running in memory until then.
+    /**
+     * @brief Takes the service's list of live experiences.
+     *
+     * Every experience taken in since construction that the list does not name is withdrawn: its
+     * content is deleted through the host ("DeleteExp") and its rows leave the database, so the next
+     * construction no longer loads it; it keeps running in memory until then.
+     * @param list a JSON object whose member names are SMIDs, NUL-terminated; may be null.
+     * @return Failure for a null, non-JSON or non-object list: nothing is withdrawn (or for a refused
+     *         call, see the class); else Success.
+     */
     Error SMIDListResponse(const char* list);
-    // Closes the database; the object goes on in memory only, and a second call does nothing.
-    // Failure when closing raised an exception.
+    /**
+     * @brief Closes the database; the object goes on in memory only, and a second call does
+     * nothing.
+     * @return Failure when closing raised an exception (or for a refused call, see the class); else
+     *         Success.
+     */
     Error SaveUserData();
-    // Offers the context to the state machines in ascending SMID order; the first that ends takes
-    // the context (the later machines do not see it) and, when the experience is still valid,
-    // delivers its "sm_end" actions and counts the completion, in memory and in the database.
-    // Failure when the ended experience's "sm_end" entry is not an array of action names.
+    /**
+     * @brief Reports the context the user entered.
+     *
+     * Offers the context to the state machines in ascending SMID order; the first that ends takes
+     * the context (the later machines do not see it) and, when the experience is still valid,
+     * delivers its "sm_end" actions and counts the completion, in memory and in the database.
+     * @param context the context's name.
+     * @return Failure when the ended experience's "sm_end" entry is not an array of action names
+     *         (or for a refused call, see the class); else Success.
+     */
     Error SetContext(const std::string& context);
-    // While true (the user logged in or out during the session), SetContext does nothing but log.
+    /**
+     * @brief Stops or resumes context processing.
+     * @param value true while the user logged in or out during the session: SetContext then does
+     *              nothing but log. false resumes it.
+     * @return Success (Failure for a refused call, see the class).
+     */
     Error SetInvalidateExperience(bool value);
-    // Compact JSON describing the experience as the library sees it now; "" describes every known
-    // experience, as an array. Strictly read-only: creates nothing, sets nothing, never calls the
-    // host, never throws. The fields are listed in the README.
+    /**
+     * @brief Compact JSON describing the experience as the library sees it now.
+     *
+     * Strictly read-only: creates nothing, sets nothing, never calls the host, never throws; it is
+     * answered from inside a host call too. The fields are described by
+     * schemas/describe-experience.schema.json.
+     * @param smid the experience; "" describes every experience taken in since construction, as an
+     *             array in SMID order.
+     * @return the description; "{}" (or "[]") for an object built without a host, "" when the library
+     *         ran out of memory while describing or another thread's call on the object is in progress.
+     */
     std::string DescribeExperience(const std::string& smid);
 
 private:

@@ -5,7 +5,9 @@ build isolation), the npm tarball (npm pack) and the NuGet package (the .nupkg z
 assembly compiled by Mono's mcs). Each carries LICENSE and NOTICE and names its licence.
 
 Usage: binding_packages.py SOURCE_DIR OUT_DIR WORK_DIR VERSION --library PLATFORM=FILE...
-  PLATFORM is linux-x64 or win32-x64 (npm's names; h26's aarch64 and x86 fit the same scheme).
+                           [--companion PLATFORM=FILE...]
+  PLATFORM is linux-x64, linux-arm64, win32-x64 or win32-ia32 (npm's names). A companion is a DLL
+  that the platform's library imports and that ships beside it (win32-ia32's MinGW runtime DLLs).
 """
 
 import argparse
@@ -40,7 +42,7 @@ def copy_notices(source, folder):
         shutil.copy(os.path.join(source, name), folder)
 
 
-def wheels(source, out, work, libraries):
+def wheels(source, out, work, libraries, companions):
     for platform, library in libraries.items():
         tag, _, name = PLATFORMS[platform]
         staging = fresh(os.path.join(work, "wheel-" + platform))
@@ -51,6 +53,8 @@ def wheels(source, out, work, libraries):
             shutil.copy(os.path.join(source, "bindings", "python", name_), staging)
         copy_notices(source, staging)
         shutil.copy(library, os.path.join(staging, "experimentation", name))
+        for companion in companions.get(platform, []):
+            shutil.copy(companion, os.path.join(staging, "experimentation"))
         # A wheel of this platform alone: the package is pure Python beside its library.
         with open(os.path.join(staging, "setup.cfg"), "w") as config:
             config.write(f"[bdist_wheel]\nplat_name = {tag}\n")
@@ -58,7 +62,7 @@ def wheels(source, out, work, libraries):
             env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
 
 
-def npm_package(source, out, work, libraries):
+def npm_package(source, out, work, libraries, companions):
     staging = fresh(os.path.join(work, "npm"))
     node = os.path.join(source, "bindings", "node")
     for name in ("index.js", "index.mjs", "index.d.ts", "package.json", "README.md"):
@@ -69,6 +73,8 @@ def npm_package(source, out, work, libraries):
         folder = os.path.join(staging, "prebuilds", platform)
         os.makedirs(folder)
         shutil.copy(library, os.path.join(folder, PLATFORMS[platform][2]))
+        for companion in companions.get(platform, []):
+            shutil.copy(companion, folder)
     run(["npm", "pack", "--silent", "--pack-destination", out], cwd=staging)
 
 
@@ -116,7 +122,7 @@ CORE_PROPERTIES = """<?xml version="1.0" encoding="utf-8"?>
 """
 
 
-def nuget_package(source, out, work, version, libraries):
+def nuget_package(source, out, work, version, libraries, companions):
     staging = fresh(os.path.join(work, "nuget"))
     assembly = os.path.join(staging, "Experimentation.dll")
     run(["mcs", "-nologo", "-warnaserror", "-optimize", "-target:library", f"-out:{assembly}",
@@ -139,6 +145,8 @@ def nuget_package(source, out, work, version, libraries):
             rid = PLATFORMS[platform][1]
             name = "experimentation.dll" if platform.startswith("win32") else "libexperimentation.so"
             package.write(library, f"runtimes/{rid}/native/{name}")
+            for companion in companions.get(platform, []):
+                package.write(companion, f"runtimes/{rid}/native/{os.path.basename(companion)}")
         for name in ("LICENSE", "NOTICE"):
             package.write(os.path.join(source, name), name)
 
@@ -150,20 +158,26 @@ def main():
     parser.add_argument("work")
     parser.add_argument("version")
     parser.add_argument("--library", action="append", default=[], metavar="PLATFORM=FILE")
+    parser.add_argument("--companion", action="append", default=[], metavar="PLATFORM=FILE")
     parser.add_argument("--only", choices=("wheel", "npm", "nuget"), action="append")
     arguments = parser.parse_args()
     libraries = dict(entry.split("=", 1) for entry in arguments.library)
-    unknown = set(libraries) - set(PLATFORMS)
+    companions = {}
+    for entry in arguments.companion:
+        platform, companion = entry.split("=", 1)
+        companions.setdefault(platform, []).append(companion)
+    unknown = (set(libraries) | set(companions)) - set(PLATFORMS)
     if unknown:
         parser.error(f"unknown platforms: {', '.join(sorted(unknown))}")
     os.makedirs(arguments.out, exist_ok=True)
     only = set(arguments.only or ("wheel", "npm", "nuget"))
     if "wheel" in only:
-        wheels(arguments.source, arguments.out, arguments.work, libraries)
+        wheels(arguments.source, arguments.out, arguments.work, libraries, companions)
     if "npm" in only:
-        npm_package(arguments.source, arguments.out, arguments.work, libraries)
+        npm_package(arguments.source, arguments.out, arguments.work, libraries, companions)
     if "nuget" in only:
-        nuget_package(arguments.source, arguments.out, arguments.work, arguments.version, libraries)
+        nuget_package(arguments.source, arguments.out, arguments.work, arguments.version, libraries,
+                      companions)
 
 
 if __name__ == "__main__":

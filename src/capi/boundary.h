@@ -1,6 +1,6 @@
-// The C boundary: every operation of the C interface runs through RunOperation, which refuses
-// re-entry, turns every exception into a status and records the last error. Nothing thrown
-// inside ever leaves it.
+// The C boundary: every function of the C interface that calls the SDK runs through RunCFunction,
+// which lets one call of a handle in at a time (protocol/call_gate.h), turns every exception into a
+// status and records the last error. Nothing thrown inside ever leaves it.
 #ifndef EXPERIMENTATION_CAPI_BOUNDARY_H
 #define EXPERIMENTATION_CAPI_BOUNDARY_H
 
@@ -11,6 +11,8 @@
 
 #include "capi/c_host.h"
 #include "capi/sdk_handle.h"
+#include "protocol/call_gate.h"
+#include "protocol/host_texts.h"
 
 namespace experimentation {
 namespace capi {
@@ -62,39 +64,56 @@ experimentation_status Translate(experimentation_sdk& sdk, const char* operation
     }
 }
 
-// Marks the handle busy for one operation; at its end, carries out a destroy that a callback asked
-// for meanwhile.
-class BusyScope {
+// Holds the handle's gate for one function; at its end, carries out a destroy that was asked for
+// meanwhile (from a callback, or from another thread).
+class HandleScope {
 public:
-    explicit BusyScope(experimentation_sdk& sdk) : sdk_(sdk) { sdk_.busy = true; }
-    ~BusyScope() {
-        sdk_.busy = false;
-        if (sdk_.destroyRequested) delete &sdk_;
+    explicit HandleScope(experimentation_sdk& sdk) noexcept : sdk_(sdk) {}
+    ~HandleScope() {
+        if (sdk_.gate.Leave()) delete &sdk_;
     }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
+    HandleScope(const HandleScope&) = delete;
+    HandleScope& operator=(const HandleScope&) = delete;
 
 private:
     experimentation_sdk& sdk_;
 };
 
-// The frame of every operation but describe (which may run inside a callback) and destroy.
-template <typename Body>
-experimentation_status RunOperation(experimentation_sdk* sdk, const char* operation, Body body) {
-    if (sdk == nullptr) return EXPERIMENTATION_E_INVALID_ARGUMENT;
-    if (sdk->busy) {
-        // The class refuses such a call itself, with the one log line that a C++ host gets too,
-        // and changes nothing; whatever comes of that is not this call's result.
-        try {
-            (void)body(*sdk);
-        } catch (...) {
+// A call that found another in progress: E_BUSY before anything is read or changed, with the one
+// line the C++ class logs for operation (its name there) in the same case. The last error is
+// recorded only for a call from inside a callback: another thread's is the call in progress's own.
+inline experimentation_status RefuseBusy(experimentation_sdk& sdk, const char* function,
+                                         const char* operation, CallGate::Holder holder) {
+    const bool fromAnotherThread = holder == CallGate::Holder::AnotherThread;
+    {
+        const CallGate::RefusalLine line(sdk.gate);
+        if (line.Claimed()) {
+            try {
+                sdk.host->Log(
+                    (fromAnotherThread ? texts::kLogOtherThreadRefused : texts::kLogReentryRefused) +
+                    std::string(operation));
+            } catch (...) {
+                // The refusal stands, whatever became of its line.
+            }
         }
-        RecordError(*sdk, "%s: called from inside one of this SDK's own callbacks; nothing was done",
-                    operation);
-        return EXPERIMENTATION_E_BUSY;
     }
-    BusyScope busy(*sdk);
-    return Translate(*sdk, operation, body);
+    if (!fromAnotherThread) {
+        RecordError(sdk, "%s: called from inside one of this SDK's own callbacks; nothing was done",
+                    function);
+    }
+    return EXPERIMENTATION_E_BUSY;
+}
+
+// The frame of every function that calls the SDK but describe (which may run inside a callback)
+// and destroy. operation is the C++ operation that function stands for.
+template <typename Body>
+experimentation_status RunCFunction(experimentation_sdk* sdk, const char* function, const char* operation,
+                                    Body body) {
+    if (sdk == nullptr) return EXPERIMENTATION_E_INVALID_ARGUMENT;
+    const CallGate::Holder holder = sdk->gate.Enter();
+    if (holder != CallGate::Holder::None) return RefuseBusy(*sdk, function, operation, holder);
+    HandleScope scope(*sdk);
+    return Translate(*sdk, function, body);
 }
 
 }  // namespace capi

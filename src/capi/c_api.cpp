@@ -2,10 +2,12 @@
 // meaning.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -13,17 +15,22 @@
 
 #include "capi/boundary.h"
 #include "capi/c_host.h"
+#include "capi/create_error.h"
 #include "capi/sdk_handle.h"
 #include "experimentation/ExperimentationSDK.h"
 #include "experimentation/experimentation.h"
 
+using experimentation::CallGate;
 using experimentation::Error;
 using experimentation::ExperimentationSDK;
 using experimentation::capi::CHost;
+using experimentation::capi::ClearCreateError;
+using experimentation::capi::HandleScope;
 using experimentation::capi::HostCallbackFailed;
 using experimentation::capi::ReadText;
+using experimentation::capi::RecordCreateError;
 using experimentation::capi::RefuseArgument;
-using experimentation::capi::RunOperation;
+using experimentation::capi::RunCFunction;
 using experimentation::capi::UserDataLease;
 
 namespace {
@@ -55,10 +62,27 @@ Struct CopyVersioned(const Struct& given) {
     return copy;
 }
 
-bool HasEveryCallback(const experimentation_host& host) {
-    return host.send_extension_command != nullptr && host.get_database_directory != nullptr &&
-           host.perform_action != nullptr && host.log != nullptr && host.get_access_token != nullptr &&
-           host.get_feature_flags != nullptr;
+// The first callback the host lacks (release may be null); nullptr when it has them all.
+const char* MissingCallback(const experimentation_host& host) {
+    if (host.send_extension_command == nullptr) return "send_extension_command";
+    if (host.get_database_directory == nullptr) return "get_database_directory";
+    if (host.perform_action == nullptr) return "perform_action";
+    if (host.log == nullptr) return "log";
+    if (host.get_access_token == nullptr) return "get_access_token";
+    if (host.get_feature_flags == nullptr) return "get_feature_flags";
+    return nullptr;
+}
+
+// A struct_size below the first version's, as the create's reason.
+experimentation_status RefuseStructSize(const char* name, std::uint32_t given, std::size_t smallest) {
+    RecordCreateError("%s->struct_size is %lu, smaller than the first version's %lu", name,
+                      static_cast<unsigned long>(given), static_cast<unsigned long>(smallest));
+    return EXPERIMENTATION_E_INVALID_ARGUMENT;
+}
+
+experimentation_status RefuseCreate(const char* why) {
+    RecordCreateError("%s", why);
+    return EXPERIMENTATION_E_INVALID_ARGUMENT;
 }
 
 experimentation_status ToStatus(Error error) {
@@ -67,11 +91,11 @@ experimentation_status ToStatus(Error error) {
 
 // The body of an operation that takes one SMID.
 template <typename Call>
-experimentation_status WithSmid(experimentation_sdk* sdk, const char* operation, const char* smid,
-                                std::size_t length, Call call) {
-    return RunOperation(sdk, operation, [&](experimentation_sdk& handle) {
+experimentation_status WithSmid(experimentation_sdk* sdk, const char* function, const char* operation,
+                                const char* smid, std::size_t length, Call call) {
+    return RunCFunction(sdk, function, operation, [&](experimentation_sdk& handle) {
         std::string text;
-        if (!ReadText(smid, length, text)) return RefuseArgument(handle, operation, "smid is null");
+        if (!ReadText(smid, length, text)) return RefuseArgument(handle, function, "smid is null");
         return call(*handle.sdk, text);
     });
 }
@@ -106,15 +130,22 @@ EXPERIMENTATION_C_API const char* EXPERIMENTATION_CALL experimentation_version(v
 EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL experimentation_sdk_create(
     const experimentation_host* host, const experimentation_host_config* config, experimentation_sdk** sdk) {
     if (sdk != nullptr) *sdk = nullptr;
+    ClearCreateError();
     // A struct too small to hold release cannot be read at all, release included.
-    if (host == nullptr || host->struct_size < kHostSizeV1) return EXPERIMENTATION_E_INVALID_ARGUMENT;
+    if (host == nullptr) return RefuseCreate("host is null");
+    if (host->struct_size < kHostSizeV1) return RefuseStructSize("host", host->struct_size, kHostSizeV1);
     const experimentation_host callbacks = CopyVersioned(*host);
     // From here on every way out releases user_data exactly once: through this lease, or through
     // the CHost it moves into.
     UserDataLease lease(callbacks.release, callbacks.user_data);
-    if (sdk == nullptr || config == nullptr || config->struct_size < kConfigSizeV1 ||
-        !HasEveryCallback(callbacks))
+    if (sdk == nullptr) return RefuseCreate("sdk is null");
+    if (config == nullptr) return RefuseCreate("config is null");
+    if (config->struct_size < kConfigSizeV1)
+        return RefuseStructSize("config", config->struct_size, kConfigSizeV1);
+    if (const char* missing = MissingCallback(callbacks)) {
+        RecordCreateError("the host's %s callback is null", missing);
         return EXPERIMENTATION_E_INVALID_ARGUMENT;
+    }
     const experimentation_host_config settings = CopyVersioned(*config);
     try {
         auto handle = std::make_unique<experimentation_sdk>();
@@ -122,37 +153,41 @@ EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL experimentatio
         handle->sdk = std::make_unique<ExperimentationSDK>(handle->host);
         *sdk = handle.release();
         return EXPERIMENTATION_OK;
-    } catch (const HostCallbackFailed&) {
+    } catch (const HostCallbackFailed& failure) {
+        RecordCreateError("the host's %s callback returned %d during construction", failure.callback,
+                          static_cast<int>(failure.result));
         return EXPERIMENTATION_E_HOST;
     } catch (const std::bad_alloc&) {
+        RecordCreateError("out of memory during construction");
         return EXPERIMENTATION_E_NO_MEMORY;
+    } catch (const std::exception& exception) {
+        RecordCreateError("%s", exception.what());
+        return EXPERIMENTATION_E_INTERNAL;
     } catch (...) {
+        RecordCreateError("an exception of an unknown type reached the C interface during construction");
         return EXPERIMENTATION_E_INTERNAL;
     }
 }
 
 EXPERIMENTATION_C_API void EXPERIMENTATION_CALL experimentation_sdk_destroy(experimentation_sdk* sdk) {
     if (sdk == nullptr) return;
-    // From inside a callback the operation in progress still uses the handle: it goes when that
-    // operation returns.
-    if (sdk->busy) {
-        sdk->destroyRequested = true;
-        return;
-    }
-    delete sdk;
+    // From inside a callback, or from another thread while a call is in progress, that call still
+    // uses the handle: it goes when the call returns.
+    if (sdk->gate.RequestClose()) delete sdk;
 }
 
 EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL
 experimentation_sdk_handle_response(experimentation_sdk* sdk, const char* response, int32_t from_store) {
-    return RunOperation(sdk, "experimentation_sdk_handle_response", [&](experimentation_sdk& handle) {
-        return ToStatus(handle.sdk->HandleExpResponse(response, from_store != 0));
-    });
+    return RunCFunction(sdk, "experimentation_sdk_handle_response", "HandleExpResponse",
+                        [&](experimentation_sdk& handle) {
+                            return ToStatus(handle.sdk->HandleExpResponse(response, from_store != 0));
+                        });
 }
 
 EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL
 experimentation_sdk_set_context(experimentation_sdk* sdk, const char* context, size_t context_length) {
     const char* operation = "experimentation_sdk_set_context";
-    return RunOperation(sdk, operation, [&](experimentation_sdk& handle) {
+    return RunCFunction(sdk, operation, "SetContext", [&](experimentation_sdk& handle) {
         std::string text;
         if (!ReadText(context, context_length, text))
             return RefuseArgument(handle, operation, "context is null");
@@ -164,7 +199,7 @@ EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL experimentatio
     experimentation_sdk* sdk, const char* smid, size_t smid_length, const char* event, size_t event_length,
     const char* text, size_t text_length) {
     const char* operation = "experimentation_sdk_report_event";
-    return RunOperation(sdk, operation, [&](experimentation_sdk& handle) {
+    return RunCFunction(sdk, operation, "ReportInternalEvent", [&](experimentation_sdk& handle) {
         std::string smidText, eventText, accompanying;
         if (!ReadText(smid, smid_length, smidText)) return RefuseArgument(handle, operation, "smid is null");
         if (!ReadText(event, event_length, eventText))
@@ -179,7 +214,7 @@ EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL experimentatio
     experimentation_sdk* sdk, const char* smid, size_t smid_length, int32_t* valid) {
     const char* operation = "experimentation_sdk_is_valid_in_session";
     if (valid != nullptr) *valid = 0;
-    return RunOperation(sdk, operation, [&](experimentation_sdk& handle) {
+    return RunCFunction(sdk, operation, "IsExpValidInSession", [&](experimentation_sdk& handle) {
         std::string text;
         if (valid == nullptr) return RefuseArgument(handle, operation, "valid is null");
         if (!ReadText(smid, smid_length, text)) return RefuseArgument(handle, operation, "smid is null");
@@ -190,7 +225,7 @@ EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL experimentatio
 
 EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL
 experimentation_sdk_invalidate(experimentation_sdk* sdk, const char* smid, size_t smid_length) {
-    return WithSmid(sdk, "experimentation_sdk_invalidate", smid, smid_length,
+    return WithSmid(sdk, "experimentation_sdk_invalidate", "ExpInvalidate", smid, smid_length,
                     [](ExperimentationSDK& object, const std::string& text) {
                         return ToStatus(object.ExpInvalidate(text));
                     });
@@ -198,47 +233,53 @@ experimentation_sdk_invalidate(experimentation_sdk* sdk, const char* smid, size_
 
 EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL
 experimentation_sdk_invalidate_in_session(experimentation_sdk* sdk, const char* smid, size_t smid_length) {
-    return WithSmid(sdk, "experimentation_sdk_invalidate_in_session", smid, smid_length,
-                    [](ExperimentationSDK& object, const std::string& text) {
+    return WithSmid(sdk, "experimentation_sdk_invalidate_in_session", "ExpInvalidateInSession", smid,
+                    smid_length, [](ExperimentationSDK& object, const std::string& text) {
                         return ToStatus(object.ExpInvalidateInSession(text));
                     });
 }
 
 EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL
 experimentation_sdk_list_response(experimentation_sdk* sdk, const char* list) {
-    return RunOperation(sdk, "experimentation_sdk_list_response", [&](experimentation_sdk& handle) {
-        return ToStatus(handle.sdk->SMIDListResponse(list));
-    });
+    return RunCFunction(
+        sdk, "experimentation_sdk_list_response", "SMIDListResponse",
+        [&](experimentation_sdk& handle) { return ToStatus(handle.sdk->SMIDListResponse(list)); });
 }
 
 EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL
 experimentation_sdk_download_complete(experimentation_sdk* sdk, const char* notification) {
-    return RunOperation(sdk, "experimentation_sdk_download_complete", [&](experimentation_sdk& handle) {
-        return ToStatus(handle.sdk->FileDownloadCompleteNotification(notification));
-    });
+    return RunCFunction(sdk, "experimentation_sdk_download_complete", "FileDownloadCompleteNotification",
+                        [&](experimentation_sdk& handle) {
+                            return ToStatus(handle.sdk->FileDownloadCompleteNotification(notification));
+                        });
 }
 
 EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL
 experimentation_sdk_save_user_data(experimentation_sdk* sdk) {
-    return RunOperation(sdk, "experimentation_sdk_save_user_data",
+    return RunCFunction(sdk, "experimentation_sdk_save_user_data", "SaveUserData",
                         [](experimentation_sdk& handle) { return ToStatus(handle.sdk->SaveUserData()); });
 }
 
 EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL
 experimentation_sdk_set_invalidate_experience(experimentation_sdk* sdk, int32_t value) {
-    return RunOperation(sdk, "experimentation_sdk_set_invalidate_experience",
+    return RunCFunction(sdk, "experimentation_sdk_set_invalidate_experience", "SetInvalidateExperience",
                         [&](experimentation_sdk& handle) {
                             return ToStatus(handle.sdk->SetInvalidateExperience(value != 0));
                         });
 }
 
-// Not through RunOperation: read-only and without callbacks, it is allowed inside a callback.
+// Not through RunCFunction: read-only and without callbacks, it is allowed inside a callback; beside
+// another thread's call it is refused without a line, as it calls the host for nothing.
 EXPERIMENTATION_C_API experimentation_status EXPERIMENTATION_CALL experimentation_sdk_describe(
     experimentation_sdk* sdk, const char* smid, size_t smid_length, char** json, size_t* length) {
     const char* operation = "experimentation_sdk_describe";
     if (json != nullptr) *json = nullptr;
     if (length != nullptr) *length = 0;
     if (sdk == nullptr) return EXPERIMENTATION_E_INVALID_ARGUMENT;
+    const CallGate::Holder holder = sdk->gate.Enter();
+    if (holder == CallGate::Holder::AnotherThread) return EXPERIMENTATION_E_BUSY;
+    std::optional<HandleScope> scope;
+    if (holder == CallGate::Holder::None) scope.emplace(*sdk);
     if (json == nullptr) return RefuseArgument(*sdk, operation, "json is null");
     auto body = [&](experimentation_sdk& handle) {
         std::string text;

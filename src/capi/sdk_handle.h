@@ -1,5 +1,5 @@
 // What an experimentation_sdk handle is: the C++ object, the host it calls, and the state the C
-// interface keeps beside them (the re-entry flag, the last error).
+// interface keeps beside them (the gate that lets one call in at a time, the last error).
 #ifndef EXPERIMENTATION_CAPI_SDK_HANDLE_H
 #define EXPERIMENTATION_CAPI_SDK_HANDLE_H
 
@@ -10,14 +10,15 @@
 #include "capi/c_host.h"
 #include "experimentation/ExperimentationSDK.h"
 #include "experimentation/experimentation.h"
+#include "protocol/call_gate.h"
 
 struct experimentation_sdk {
     // Declared before sdk so that it goes last: the host's release comes after the C++ object's
     // destructor, which holds its own references to the host.
     boost::shared_ptr<experimentation::capi::CHost> host;
     std::unique_ptr<experimentation::ExperimentationSDK> sdk;
-    bool busy = false;              // an operation is running: the host is inside one of its callbacks
-    bool destroyRequested = false;  // destroy was called from a callback; done when the operation returns
+    // Held by the function in progress; a destroy asked for meanwhile is carried out when it returns.
+    experimentation::CallGate gate;
     // A fixed buffer, so that recording an error never allocates and never fails.
     char lastError[256] = "";
 };

@@ -104,9 +104,15 @@ constexpr char kLogStoreWriteFailedFor[] = "Database write failed for SMID ";
 constexpr char kLogStoreWriteFailed[] = "Database write failed: ";
 constexpr char kStoreUnreadableReason[] = "not written this session, the start-up could not read it: ";
 constexpr char kStoreDamagedReason[] = "not written this session, it is damaged: ";
+// A file whose text encoding another writer made other than UTF-8 is left as it is too (+ the
+// encoding, "UTF-16le" or "UTF-16be").
+constexpr char kLogStoreForeignText[] = "Database left as it is for this session, its text encoding is ";
+constexpr char kStoreForeignTextReason[] = "not written this session, its text encoding is ";
 
-// An SDK operation called from inside one of the SDK's own host calls (+ the operation's name).
+// An SDK operation called from inside one of the SDK's own host calls, or while another thread's
+// call on the same object is in progress (+ the operation's name).
 constexpr char kLogReentryRefused[] = "Call refused, made from inside a host call: ";
+constexpr char kLogOtherThreadRefused[] = "Call refused, made while another thread's call is in progress: ";
 
 // The start-up load: "Read" + row count + "entries from database", with no blank on either side.
 constexpr char kLogReadPrefix[] = "Read";

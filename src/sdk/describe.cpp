@@ -127,6 +127,13 @@ JsonValue Describe(const std::string& smid, bool known, const ExperienceRegistry
 
 std::string ExperimentationSDK::DescribeExperience(const std::string& smid) {
     if (!host) return smid.empty() ? "[]" : "{}";
+    // Answered from inside a host call, where the state is whole; never beside another thread's
+    // call, which may be changing it. Such a call gets no description and, as it never calls the
+    // host, no line.
+    CallGate& gate = SessionOf(host).Gate();
+    const CallGate::Holder holder = gate.Enter();
+    if (holder == CallGate::Holder::AnotherThread) return std::string();
+    const GatePass pass(gate, holder);
     // Nothing here calls the host, so no exception of the host's can be swallowed.
     try {
         JsonValue description;

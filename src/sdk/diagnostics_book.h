@@ -14,6 +14,7 @@ struct ExperienceNotes {
     bool invalidatedForGood = false;    // by ExpInvalidate with a store, or restored from its row
     unsigned withdrawnBy = 0;           // the list response that did not name it, from 1
     bool hasStoredRow = false;          // the start-up read a row of it, taken in or not
+    bool rowsWithdrawn = false;         // a list response left it out: its rows were deleted
     std::string lastRefusal;            // why its last refused response was refused
 };
 
@@ -22,7 +23,13 @@ public:
     // A list response has been read: it withdraws the experiences marked with MarkWithdrawn from
     // now on, and no other, so that a list names its experiences without a note written for each.
     void StartList() noexcept { ++lists_; }
-    void MarkWithdrawn(const std::string& smid) { Note(smid).withdrawnBy = lists_; }
+    // Its rows go too: the file keeps no row of it from here on, even when a later list names it
+    // again.
+    void MarkWithdrawn(const std::string& smid) {
+        ExperienceNotes& note = Note(smid);
+        note.withdrawnBy = lists_;
+        note.rowsWithdrawn = true;
+    }
     // Whether the last list response did not name the experience of notes.
     bool IsWithdrawn(const ExperienceNotes& notes) const noexcept {
         return lists_ != 0 && notes.withdrawnBy == lists_;

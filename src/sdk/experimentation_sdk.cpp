@@ -69,7 +69,16 @@ Error ExperimentationSDK::SaveUserData() {
 int ExperimentationSDK::UpdateStoredField(const std::string& smid, const std::string& fieldName,
                                           const std::string& typeName, JsonValue data) {
     if (!store) return 0;
-    return store->UpdateField(smid, MakeUpdateRequest(fieldName, typeName, std::move(data)));
+    // What memory holds of the row beside this change: a row that an earlier failure left behind
+    // is written whole with it.
+    HeldRow held;
+    const ExperienceNotes* note = SessionOf(host).Notes().Find(smid);
+    if (const ExperienceRecord* record = experiences->Find(smid))
+        held.sessionCount = record->counters.ExpSessionCount;
+    held.invalidated = note != nullptr && note->invalidatedForGood ? 1 : 0;
+    held.rowExpected = (KnownExperiences.count(smid) != 0 || (note != nullptr && note->hasStoredRow)) &&
+                       !(note != nullptr && note->rowsWithdrawn);
+    return store->UpdateField(smid, MakeUpdateRequest(fieldName, typeName, std::move(data)), held);
 }
 
 }  // namespace experimentation

@@ -1,28 +1,34 @@
 #include "sdk/host_session.h"
 
-#include <exception>
 #include <utility>
 
 namespace experimentation {
 
-// Counts the call for its whole duration, and notes an exception that leaves the host's operation.
+// Counts the call for its whole duration.
 class HostSession::CallScope {
 public:
-    explicit CallScope(HostSession& session) noexcept
-        : session_(session), exceptionsBefore_(std::uncaught_exceptions()) {
-        ++session_.callDepth_;
-    }
-    ~CallScope() {
-        --session_.callDepth_;
-        if (std::uncaught_exceptions() > exceptionsBefore_) session_.hostThrew_ = true;
-    }
+    explicit CallScope(HostSession& session) noexcept : session_(session) { ++session_.callDepth_; }
+    ~CallScope() { --session_.callDepth_; }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
 
 private:
     HostSession& session_;
-    int exceptionsBefore_;
 };
+
+// The host's exception is noted where it leaves the host's operation, by catching and rethrowing it:
+// std::uncaught_exceptions() would count it only in the host's copy of the C++ runtime, and a MinGW
+// host and experimentation.dll each link their own.
+template <typename Call>
+auto HostSession::Forward(Call call) -> decltype(call()) {
+    CallScope scope(*this);
+    try {
+        return call();
+    } catch (...) {
+        hostThrew_ = true;
+        throw;
+    }
+}
 
 HostSession::HostSession(boost::shared_ptr<AppInterface> host) : host_(std::move(host)) {
     guid = host_->guid;
@@ -39,33 +45,27 @@ HostSession::HostSession(boost::shared_ptr<AppInterface> host) : host_(std::move
 }
 
 int HostSession::SendExtensionCommand(const char* extensionId, const char* command, const char* payload) {
-    CallScope scope(*this);
-    return host_->SendExtensionCommand(extensionId, command, payload);
+    return Forward([&] { return host_->SendExtensionCommand(extensionId, command, payload); });
 }
 
 std::string HostSession::GetDatabaseDirectory() {
-    CallScope scope(*this);
-    return host_->GetDatabaseDirectory();
+    return Forward([&] { return host_->GetDatabaseDirectory(); });
 }
 
 void HostSession::PerformAction(const std::string& action, const std::string& text) {
-    CallScope scope(*this);
-    host_->PerformAction(action, text);
+    Forward([&] { host_->PerformAction(action, text); });
 }
 
 void HostSession::Log(const std::string& line) {
-    CallScope scope(*this);
-    host_->Log(line);
+    Forward([&] { host_->Log(line); });
 }
 
 std::string HostSession::GetAccessToken() {
-    CallScope scope(*this);
-    return host_->GetAccessToken();
+    return Forward([&] { return host_->GetAccessToken(); });
 }
 
 std::int32_t HostSession::GetFeatureFlags() {
-    CallScope scope(*this);
-    return host_->GetFeatureFlags();
+    return Forward([&] { return host_->GetFeatureFlags(); });
 }
 
 }  // namespace experimentation

@@ -3,8 +3,8 @@
 //
 // The seven data members of ExperimentationSDK are a binary contract with every host compiled
 // against its header, so what the SDK came to need beyond them lives here, in the object that its
-// host member owns: the re-entry guard, which has to see every host call anyway, and the notes that
-// only DescribeExperience reads.
+// host member owns: the gate that lets one call in at a time and the count of host calls under way,
+// which tells a call back from inside one of them, and the notes that only DescribeExperience reads.
 #ifndef EXPERIMENTATION_SDK_HOST_SESSION_H
 #define EXPERIMENTATION_SDK_HOST_SESSION_H
 
@@ -16,6 +16,7 @@
 #include "experimentation/AppInterface.h"
 #include "intake/listed_experiences.h"
 #include "intake/response_reading.h"
+#include "protocol/call_gate.h"
 #include "sdk/diagnostics_book.h"
 
 namespace experimentation {
@@ -37,28 +38,33 @@ public:
     // Whether an exception has left one of the host's operations since the last ForgetHostThrow:
     // an exception that reaches the SDK's boundary then is the host's own, and passes unchanged.
     bool HostThrew() const noexcept { return hostThrew_; }
-    // Whether the SDK is logging that it refused a call from inside a host call: a host whose Log
-    // calls back in again is then refused without another line, rather than without end.
-    bool LoggingRefusal() const noexcept { return loggingRefusal_; }
-    void SetLoggingRefusal(bool logging) noexcept { loggingRefusal_ = logging; }
     void ForgetHostThrow() noexcept { hostThrew_ = false; }
+
+    // The gate of every public operation (protocol/call_gate.h).
+    CallGate& Gate() noexcept { return gate_; }
+    // The one line of a call refused because another thread's call is in progress: handed to the
+    // host's own object on the calling thread, without touching the state of the call in progress.
+    void LogFromAnotherThread(const std::string& line) { host_->Log(line); }
 
     DiagnosticsBook& Notes() noexcept { return notes_; }
     const DiagnosticsBook& Notes() const noexcept { return notes_; }
     // Where HandleExpResponse reads each response: its lists keep their storage from one response
-    // to the next. A call back into the SDK from inside a host call is refused, so one response is
-    // read at a time.
+    // to the next. One call at a time passes the gate, so one response is read at a time.
     ResponseRead& ResponseScratch() noexcept { return responseScratch_; }
     // KnownExperiences in byte order, for the list responses.
     KnownOrder& Known() noexcept { return known_; }
 
 private:
     class CallScope;
+    // Makes call, a call of the host's, within a CallScope, noting an exception that leaves it.
+    template <typename Call>
+    auto Forward(Call call) -> decltype(call());
 
     boost::shared_ptr<AppInterface> host_;
+    CallGate gate_;
+    // Read and written only by the call that holds the gate.
     int callDepth_ = 0;
     bool hostThrew_ = false;
-    bool loggingRefusal_ = false;
     DiagnosticsBook notes_;
     ResponseRead responseScratch_;
     KnownOrder known_;

@@ -22,29 +22,39 @@ inline HostSession& SessionOf(const boost::shared_ptr<AppInterface>& host) {
 
 // Runs body() as the public operation named operation, and returns its result, or refused:
 // - for an object built without a host;
-// - for a call made from inside one of this object's own host calls, with one log line and
-//   nothing changed (the SDK is in the middle of an operation: a state machine advanced, a
-//   delivery under way);
+// - for a call made while another is in progress, before anything is read or changed, with one
+//   log line from the calling thread: from inside one of this object's own host calls (the SDK is
+//   in the middle of an operation: a state machine advanced, a delivery under way), or from
+//   another thread (the object is used by one thread at a time);
 // - when the library itself runs out of memory part way (what was done before stays done). An
 //   exception of the host's own, std::bad_alloc included, passes through unchanged.
+// An operation that the SDK runs from inside one of its own (the start-up's replay, ExpInvalidate's
+// invalidation for the session) runs within the outer one's hold of the gate.
 template <typename Result, typename Body>
 Result RunOperation(const boost::shared_ptr<AppInterface>& host, const char* operation, Result refused,
                     Body&& body) {
     if (!host) return refused;
     HostSession& session = SessionOf(host);
-    if (session.InHostCall()) {
-        if (!session.LoggingRefusal()) {
-            session.SetLoggingRefusal(true);
-            try {
-                host->Log(texts::kLogReentryRefused + std::string(operation));
-            } catch (...) {
-                session.SetLoggingRefusal(false);
-                throw;
-            }
-            session.SetLoggingRefusal(false);
+    const CallGate::Holder holder = session.Gate().Enter();
+    const bool fromAnotherThread = holder == CallGate::Holder::AnotherThread;
+    if (fromAnotherThread || (holder == CallGate::Holder::ThisThread && session.InHostCall())) {
+        const CallGate::RefusalLine line(session.Gate());
+        if (!line.Claimed()) return refused;
+        std::string text;
+        try {
+            text = (fromAnotherThread ? texts::kLogOtherThreadRefused : texts::kLogReentryRefused) +
+                   std::string(operation);
+        } catch (const std::bad_alloc&) {
+            return refused;
+        }
+        if (fromAnotherThread) {
+            session.LogFromAnotherThread(text);
+        } else {
+            host->Log(text);
         }
         return refused;
     }
+    const GatePass pass(session.Gate(), holder);
     session.ForgetHostThrow();
     try {
         return body();

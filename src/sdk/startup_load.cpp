@@ -1,6 +1,8 @@
 // The start-up load: every stored experience is rebuilt through the same intake path as a fresh
 // service response, after its persistent counters have been restored.
 #include <new>
+#include <string>
+#include <vector>
 
 #include <boost/lexical_cast.hpp>
 
@@ -17,22 +19,29 @@ void ExperimentationSDK::LoadStoredExperiences() {
     DiagnosticsBook& notes = session.Notes();
     ReadReport report;
     try {
+        // Every row is read, and the read over, before the replay makes its first host call: a host
+        // that takes its time over the callbacks keeps no other connection to the file (a second
+        // instance of the host, a second SDK object) from writing meanwhile.
+        std::vector<StoredExperience> rows;
+        report = store->ReadRows(rows);
         // The replay's own writes (a second row of one SMID updates the first) wait until the
-        // whole file has been read: a file found damaged half way must not be written to at all.
+        // replay is over: a file found damaged, or not UTF-8, is not written to at all, and the
+        // rows of one SMID stored many times over take its last text in one statement.
         store->HoldWrites();
-        report = store->ReadEach([&](const StoredExperience& row) {
+        for (StoredExperience& row : rows) {
             ExperienceCounters counters;
             counters.ExpSessionCount = row.sessionCount;
             counters.Invalidated = row.invalidated != 0;
-            const std::string smid = row.smid != nullptr ? row.smid : "";
+            const std::string smid = row.smid.value_or("");
             experiences->SetCounters(smid, counters);
             ExperienceNotes& note = notes.Note(smid);
             note.invalidatedForGood = counters.Invalidated;
             note.hasStoredRow = true;
             // A refused row, or one that cannot be taken in for want of memory, keeps its counters
             // and the load goes on with the next.
-            HandleExpResponse(row.content, true);
-        });
+            HandleExpResponse(row.content ? row.content->c_str() : nullptr, true);
+            row = StoredExperience();
+        }
     } catch (const std::bad_alloc&) {
         if (session.HostThrew()) throw;
         // Not even a row's counters could be kept: the rows not read are the rows a response
@@ -45,9 +54,10 @@ void ExperimentationSDK::LoadStoredExperiences() {
             store->ReleaseWrites(true);
             return;
         case ReadOutcome::Read:
-            store->ReleaseWrites(true);
-            // Files of earlier versions gain the index here, once.
+            // Files of earlier versions gain the index here, once, before the held writes look
+            // their rows up by it.
             store->EnsureLookupIndex();
+            store->ReleaseWrites(true);
             try {
                 host->Log(texts::kLogReadPrefix + boost::lexical_cast<std::string>(report.rowCount) +
                           texts::kLogReadSuffix);
@@ -57,6 +67,7 @@ void ExperimentationSDK::LoadStoredExperiences() {
             return;
         case ReadOutcome::Unreadable:
         case ReadOutcome::Damaged:
+        case ReadOutcome::ForeignText:
             break;
     }
     // A table that is there but could not be read whole may hold rows this session never saw: a
@@ -68,6 +79,10 @@ void ExperimentationSDK::LoadStoredExperiences() {
     if (report.outcome == ReadOutcome::Damaged) {
         store->CloseFor(texts::kStoreDamagedReason + report.reason);
         host->Log(texts::kLogStoreDamaged + report.reason);
+    } else if (report.outcome == ReadOutcome::ForeignText) {
+        // Written to, such a file would merge SMIDs that differ only in bytes that are not UTF-8.
+        store->CloseFor(texts::kStoreForeignTextReason + report.reason);
+        host->Log(texts::kLogStoreForeignText + report.reason);
     } else {
         store->CloseFor(texts::kStoreUnreadableReason + report.reason);
     }

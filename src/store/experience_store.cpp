@@ -7,34 +7,28 @@
 
 #include "serialize/number_conversion.h"
 #include "store/sqlite_statement.h"
-#include "store/stored_number.h"
+#include "store/statement_texts.h"
+#include "store/write_transaction.h"
 
 namespace experimentation {
 
 using ordwin::serialize::RequireMember;
 using ordwin::serialize::SaturatingInt32;
 using store::BindText;
+using store::kCreateTable;
+using store::kInsertRow;
+using store::OwedRow;
 using store::Prepare;
 using store::RunToCompletion;
 using store::Statement;
+using store::WriteTransaction;
 
 namespace {
 
-// The table exists only once an experience has been stored. Its statement is part of the file
-// format: files written by earlier versions hold exactly this table.
-constexpr char kCreateTable[] =
-    "CREATE TABLE IF NOT EXISTS datastore (SMID TEXT,Content TEXT,ExpSessionCount INTEGER,ExpInvalidated "
-    "INTEGER)";
-constexpr char kInsertRow[] =
-    "INSERT INTO datastore (SMID,Content,ExpSessionCount,ExpInvalidated) VALUES (?1,?2,?3,?4)";
-// By name: a table that another writer gave more columns, or its columns in another order, reads
-// the same. No order is asked for: the rows come as the engine keeps them.
-constexpr char kSelectRows[] = "SELECT SMID,Content,ExpSessionCount,ExpInvalidated FROM datastore";
 // Not unique: two rows of one SMID are legal, and every statement of an SMID reaches them all.
 constexpr char kCreateIndex[] = "CREATE INDEX IF NOT EXISTS datastore_SMID ON datastore (SMID)";
-constexpr char kQuickCheck[] = "PRAGMA quick_check(1)";
-// Table names compare without regard to case: "DataStore" would answer kSelectAll too.
-constexpr char kCountTables[] = "SELECT count(*) FROM sqlite_master WHERE name = 'datastore' COLLATE NOCASE";
+// Why an update that should have changed a row did not.
+constexpr char kNoRowReason[] = "no row of the SMID to update";
 
 // A column name cannot be bound as a parameter, so each settable column has its own fixed text:
 // the requested name only selects one of them and never becomes part of a statement.
@@ -77,51 +71,6 @@ bool DeleteBatch(sqlite3_stmt* deletion, const std::string* first, std::size_t c
         if (!BindText(deletion, static_cast<int>(i + 1), first[i])) return false;
     }
     return RunToCompletion(deletion);
-}
-
-// An explicit write transaction, rolled back when it goes without a successful Commit, so that a
-// failure on any path leaves the connection back in autocommit with nothing changed.
-class WriteTransaction {
-public:
-    explicit WriteTransaction(sqlite3* connection) : connection_(connection) {}
-    ~WriteTransaction() {
-        // The engine may already have rolled back on its own (a full disk, say); a second
-        // ROLLBACK would only fail.
-        if (begun_ && !sqlite3_get_autocommit(connection_)) {
-            sqlite3_exec(connection_, "ROLLBACK", nullptr, nullptr, nullptr);
-        }
-    }
-    WriteTransaction(const WriteTransaction&) = delete;
-    WriteTransaction& operator=(const WriteTransaction&) = delete;
-
-    // Takes the write lock at once. A competing writer is then met before anything is read or
-    // changed, where the busy wait can wait for it: a statement that took its read lock first and
-    // then met the other's write lock would be refused at once, as waiting could deadlock.
-    bool Begin() {
-        begun_ = sqlite3_exec(connection_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-        return begun_;
-    }
-    // A failed COMMIT (a reader still holding its lock) leaves the transaction open for the
-    // destructor to roll back.
-    bool Commit() {
-        if (sqlite3_exec(connection_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-        begun_ = false;
-        return true;
-    }
-
-private:
-    sqlite3* connection_;
-    bool begun_ = false;
-};
-
-// Whether an engine result means the file itself is damaged, not merely unreadable now.
-bool IsDamage(int result) {
-    const int primary = result & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
-
-const char* ColumnText(sqlite3_stmt* statement, int column) {
-    return reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
 }
 
 }  // namespace
@@ -172,40 +121,58 @@ void ExperienceStore::Close() {
     heldUpdates_.clear();
     holdingWrites_ = false;
     indexReady_ = false;
+    owed_.Clear();
     if (connection_ == nullptr) return;
     sqlite3_close(connection_);
     connection_ = nullptr;
 }
 
+bool ExperienceStore::Owes(const std::string& smid) const {
+    return owed_.Find(smid) != nullptr;
+}
+
 int ExperienceStore::InsertExperience(const std::string& smid, std::string_view content,
                                       std::int32_t sessionCount, std::int32_t invalidated) {
     if (connection_ == nullptr) return Fail();
-    WriteTransaction transaction(connection_);
-    if (!transaction.Begin()) return Fail();
-    if (sqlite3_exec(connection_, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
-    // The index only speeds the lookups up: a row is stored without it.
-    if (!indexReady_ && sqlite3_exec(connection_, kCreateIndex, nullptr, nullptr, nullptr) == SQLITE_OK) {
-        indexReady_ = true;
+    if (owed_.Find(smid) != nullptr) {
+        owed_.Owe(smid, OwedRow{std::string(content), sessionCount, invalidated});
+        return WriteOwedRows(smid);
     }
+    int result = 0;
     {
-        Statement insertion = Prepare(connection_, kInsertRow);
-        if (!insertion) return Fail();
-        if (!BindText(insertion.get(), 1, smid) || !BindText(insertion.get(), 2, content) ||
-            sqlite3_bind_int(insertion.get(), 3, sessionCount) != SQLITE_OK ||
-            sqlite3_bind_int(insertion.get(), 4, invalidated) != SQLITE_OK) {
-            return Fail();
+        WriteTransaction transaction(connection_);
+        if (!transaction.Begin() ||
+            sqlite3_exec(connection_, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            result = Fail();
         }
-        if (!RunToCompletion(insertion.get())) return Fail();
+        // The index only speeds the lookups up: a row is stored without it.
+        if (result == 0 && !indexReady_ &&
+            sqlite3_exec(connection_, kCreateIndex, nullptr, nullptr, nullptr) == SQLITE_OK) {
+            indexReady_ = true;
+        }
+        if (result == 0 && !owed_.WriteAll(connection_)) result = Fail();
+        if (result == 0) {
+            Statement insertion = Prepare(connection_, kInsertRow);
+            if (!insertion || !BindText(insertion.get(), 1, smid) || !BindText(insertion.get(), 2, content) ||
+                sqlite3_bind_int(insertion.get(), 3, sessionCount) != SQLITE_OK ||
+                sqlite3_bind_int(insertion.get(), 4, invalidated) != SQLITE_OK ||
+                !RunToCompletion(insertion.get())) {
+                result = Fail();
+            }
+        }
+        if (result == 0 && !transaction.Commit()) result = Fail();
     }
-    if (!transaction.Commit()) {
-        // The index would be rolled back with the row.
-        indexReady_ = false;
-        return Fail();
+    if (result == 0) {
+        owed_.Committed();
+        return 0;
     }
-    return 0;
+    // The index would have been rolled back with the row.
+    indexReady_ = false;
+    owed_.Owe(smid, OwedRow{std::string(content), sessionCount, invalidated});
+    return result;
 }
 
-int ExperienceStore::UpdateField(const std::string& smid, const JsonObject& request) {
+int ExperienceStore::UpdateField(const std::string& smid, const JsonObject& request, const HeldRow& held) {
     if (connection_ == nullptr) return Fail();
     // Every read of the request, and so every exception it can raise, comes before any statement.
     const std::string& fieldName = RequireMember(request, "FieldName").GetString();
@@ -218,39 +185,97 @@ int ExperienceStore::UpdateField(const std::string& smid, const JsonObject& requ
     const char* statementText = UpdateTextFor(fieldName);
     if (statementText == nullptr) return Fail("unknown column");
     if (holdingWrites_) {
-        heldUpdates_.push_back(QueuedUpdate{statementText, smid, isText, std::string(text), number});
+        QueuedValue& queued = heldUpdates_[{smid, statementText}];
+        queued.isText = isText;
+        queued.text.assign(text.data(), text.size());
+        queued.number = number;
         return 0;
     }
+    // The row the file should hold, with this change.
+    auto applyTo = [&](OwedRow& row) {
+        if (isText) {
+            row.content = std::string(text);
+        } else if (fieldName == "ExpSessionCount") {
+            row.sessionCount = number;
+        } else {
+            row.invalidated = number;
+        }
+    };
+    if (OwedRow* owed = owed_.Find(smid)) {
+        applyTo(*owed);
+        return WriteOwedRows(smid);
+    }
     // Bound straight from the request: a new response text is not copied on its way to the table.
-    return RunUpdate(statementText, smid, isText, text, number);
+    bool changed = false;
+    int result = RunUpdate(statementText, smid, isText, text, number, &changed);
+    if (result == 0 && !changed && held.rowExpected) result = Fail(kNoRowReason);
+    if (result != 0 && held.rowExpected) {
+        OwedRow row{std::nullopt, held.sessionCount, held.invalidated};
+        applyTo(row);
+        owed_.Owe(smid, std::move(row));
+    }
+    return result;
 }
 
 int ExperienceStore::RunUpdate(const char* statementText, const std::string& smid, bool isText,
-                               std::string_view text, std::int32_t number) {
-    WriteTransaction transaction(connection_);
-    if (!transaction.Begin()) return Fail();
+                               std::string_view text, std::int32_t number, bool* changed) {
     {
-        Statement statement = Prepare(connection_, statementText);
-        if (!statement) return Fail();
-        const bool valueBound = isText ? BindText(statement.get(), 1, text)
-                                       : sqlite3_bind_int(statement.get(), 1, number) == SQLITE_OK;
-        if (!valueBound || !BindText(statement.get(), 2, smid)) return Fail();
-        if (!RunToCompletion(statement.get())) return Fail();
+        WriteTransaction transaction(connection_);
+        if (!transaction.Begin() || !owed_.WriteAll(connection_)) return Fail();
+        {
+            Statement statement = Prepare(connection_, statementText);
+            if (!statement) return Fail();
+            const bool valueBound = isText ? BindText(statement.get(), 1, text)
+                                           : sqlite3_bind_int(statement.get(), 1, number) == SQLITE_OK;
+            if (!valueBound || !BindText(statement.get(), 2, smid)) return Fail();
+            if (!RunToCompletion(statement.get())) return Fail();
+            if (changed != nullptr) *changed = sqlite3_changes(connection_) > 0;
+        }
+        if (!transaction.Commit()) return Fail();
     }
-    return transaction.Commit() ? 0 : Fail();
+    owed_.Committed();
+    return 0;
+}
+
+int ExperienceStore::WriteOwedRows(const std::string& smid) {
+    {
+        WriteTransaction transaction(connection_);
+        if (!transaction.Begin() || !owed_.WriteAll(connection_) || !transaction.Commit()) return Fail();
+    }
+    owed_.Committed();
+    if (owed_.Find(smid) == nullptr) return 0;
+    // Still owed: refused on its own, or the file has no row of it and there is no text to make one.
+    if (const std::string* failure = owed_.FailureOf(smid)) return Fail(failure->c_str());
+    return Fail(kNoRowReason);
 }
 
 void ExperienceStore::HoldWrites() {
     holdingWrites_ = true;
 }
 
-void ExperienceStore::ReleaseWrites(bool apply) {
+int ExperienceStore::ReleaseWrites(bool apply) {
     holdingWrites_ = false;
-    std::vector<QueuedUpdate> held;
+    std::map<std::pair<std::string, const char*>, QueuedValue> held;
     held.swap(heldUpdates_);
-    if (!apply || connection_ == nullptr) return;
-    for (const QueuedUpdate& update : held)
-        RunUpdate(update.statementText, update.smid, update.isText, update.text, update.number);
+    if (!apply || held.empty()) return 0;
+    if (connection_ == nullptr) return Fail();
+    {
+        WriteTransaction transaction(connection_);
+        if (!transaction.Begin() || !owed_.WriteAll(connection_)) return Fail();
+        for (const auto& [target, value] : held) {
+            Statement statement = Prepare(connection_, target.second);
+            if (!statement) return Fail();
+            const bool valueBound = value.isText
+                                        ? BindText(statement.get(), 1, value.text)
+                                        : sqlite3_bind_int(statement.get(), 1, value.number) == SQLITE_OK;
+            if (!valueBound || !BindText(statement.get(), 2, target.first) ||
+                !RunToCompletion(statement.get()))
+                return Fail();
+        }
+        if (!transaction.Commit()) return Fail();
+    }
+    owed_.Committed();
+    return 0;
 }
 
 int ExperienceStore::EnsureLookupIndex() {
@@ -264,14 +289,17 @@ int ExperienceStore::EnsureLookupIndex() {
 int ExperienceStore::DeleteExperiences(const std::vector<std::string>& smids) {
     if (connection_ == nullptr) return Fail();
     if (smids.empty()) return Fail("no SMID to delete");
+    // Withdrawn: a row owed for one of them is not to be written again.
+    for (const std::string& smid : smids)
+        owed_.Forget(smid);
     const int limit = sqlite3_limit(connection_, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
     const std::size_t batchSize = limit > 0 ? static_cast<std::size_t>(limit) : 1;
 
     // More SMIDs than one statement can bind go in several statements, made one change by the
     // transaction, so that a failure part way deletes nothing.
-    WriteTransaction transaction(connection_);
-    if (!transaction.Begin()) return Fail();
     {
+        WriteTransaction transaction(connection_);
+        if (!transaction.Begin() || !owed_.WriteAll(connection_)) return Fail();
         std::size_t done = 0;
         if (smids.size() >= batchSize) {
             Statement fullBatch = Prepare(connection_, DeletionText(batchSize).c_str());
@@ -287,74 +315,10 @@ int ExperienceStore::DeleteExperiences(const std::vector<std::string>& smids) {
                 return Fail();
             }
         }
+        if (!transaction.Commit()) return Fail();
     }
-    return transaction.Commit() ? 0 : Fail();
-}
-
-ReadReport ExperienceStore::ReadEach(const std::function<void(const StoredExperience&)>& visit) {
-    ReadReport report;
-    auto stop = [&](ReadOutcome outcome) {
-        Fail();
-        report.outcome = outcome;
-        report.reason = lastError_;
-        return report;
-    };
-    if (connection_ == nullptr) return stop(ReadOutcome::Unreadable);
-    Statement select = Prepare(connection_, kSelectRows);
-    // Another instance of the host may create the table between the two looks: then it is read.
-    for (int look = 0; !select; ++look) {
-        if (IsDamage(sqlite3_errcode(connection_))) return stop(ReadOutcome::Damaged);
-        const std::string why = sqlite3_errmsg(connection_);
-        // No table yet, or one that is there but cannot be read (a missing column, a lock held
-        // past the wait, a failing disk)?
-        Statement count = Prepare(connection_, kCountTables);
-        const int counted = count ? sqlite3_step(count.get()) : sqlite3_errcode(connection_);
-        if (counted == SQLITE_ROW && sqlite3_column_int(count.get(), 0) == 0) {
-            report.outcome = ReadOutcome::NoTable;
-            return report;
-        }
-        if (counted != SQLITE_ROW && IsDamage(sqlite3_errcode(connection_)))
-            return stop(ReadOutcome::Damaged);
-        if (counted != SQLITE_ROW || look == 1) {
-            report.outcome = ReadOutcome::Unreadable;
-            report.reason = lastError_ = why;
-            return report;
-        }
-        select = Prepare(connection_, kSelectRows);
-    }
-
-    bool checked = false;
-    bool damaged = false;
-    for (;;) {
-        const int stepped = sqlite3_step(select.get());
-        if (stepped == SQLITE_DONE) break;
-        if (stepped != SQLITE_ROW)
-            return stop(IsDamage(stepped) || damaged ? ReadOutcome::Damaged : ReadOutcome::Unreadable);
-        const StoredExperience row{ColumnText(select.get(), 0), ColumnText(select.get(), 1),
-                                   ParseStoredNumber(ColumnText(select.get(), 2)),
-                                   ParseStoredNumber(ColumnText(select.get(), 3))};
-        const bool suspicious = row.smid == nullptr || row.content == nullptr;
-        if (suspicious && !checked) {
-            // This library never writes a NULL there; a file cut short reads as such rows.
-            checked = true;
-            Statement check = Prepare(connection_, kQuickCheck);
-            const char* verdict = nullptr;
-            if (check && sqlite3_step(check.get()) == SQLITE_ROW) verdict = ColumnText(check.get(), 0);
-            if (verdict == nullptr || std::string(verdict) != "ok") {
-                damaged = true;
-                report.reason = verdict != nullptr ? verdict : sqlite3_errmsg(connection_);
-            }
-        }
-        // A damaged file's empty rows are no experiences; the others are still taken in.
-        if (suspicious && damaged) continue;
-        ++report.rowCount;
-        visit(row);
-    }
-    if (damaged) {
-        report.outcome = ReadOutcome::Damaged;
-        lastError_ = report.reason;
-    }
-    return report;
+    owed_.Committed();
+    return 0;
 }
 
 }  // namespace experimentation

@@ -5,12 +5,15 @@
 #define EXPERIMENTATION_STORE_EXPERIENCE_STORE_H
 
 #include <cstdint>
-#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "serialize/json_value.h"
+#include "store/owed_rows.h"
 
 struct sqlite3;
 
@@ -23,34 +26,50 @@ using ordwin::serialize::JsonValue;
 // data is taken by value and moved in: a response text handed over as a temporary is not copied.
 JsonObject MakeUpdateRequest(const std::string& fieldName, const std::string& typeName, JsonValue data);
 
-// One row as the start-up reads it. A NULL value reads as a null text, or as 0 for a counter
-// (which reads as atoi reads its text, saturated). The texts are valid only during the visit.
+// One row as the start-up reads it, owned: the read is over before any row is replayed. A NULL
+// text reads as nullopt, a NULL counter as 0 (a counter reads as atoi reads its text, saturated).
 struct StoredExperience {
-    const char* smid;
-    const char* content;
-    std::int32_t sessionCount;
-    std::int32_t invalidated;
+    std::optional<std::string> smid;
+    std::optional<std::string> content;
+    std::int32_t sessionCount = 0;
+    std::int32_t invalidated = 0;
 };
 
 enum class ReadOutcome {
-    Read,        // every row was read
-    NoTable,     // the file holds no table datastore yet
-    Unreadable,  // an existing table could not be read: locked past the wait, a column missing, the
-                 // disk failing
-    Damaged,     // the engine reports the file corrupt, or it holds rows that no table written by
-                 // this library holds (a NULL SMID or Content) and PRAGMA quick_check confirms it
+    Read,         // every row was read
+    NoTable,      // the file holds no table datastore yet
+    Unreadable,   // an existing table could not be read: locked past the wait, a column missing, the
+                  // disk failing
+    Damaged,      // the engine reports the file corrupt, or it holds rows that no table written by
+                  // this library holds (a NULL SMID or Content) and PRAGMA quick_check confirms it
+    ForeignText,  // another writer made the file with a text encoding other than UTF-8: the engine
+                  // would turn bytes that are not UTF-8 into U+FFFD, and two SMIDs into one
 };
 
 struct ReadReport {
     ReadOutcome outcome = ReadOutcome::Read;
-    int rowCount = 0;    // rows visited
-    std::string reason;  // for Unreadable and Damaged: what the engine said
+    int rowCount = 0;    // rows read
+    std::string reason;  // for Unreadable and Damaged: what the engine said; for ForeignText, the
+                         // file's encoding ("UTF-16le", "UTF-16be")
+};
+
+// What the session holds of an experience beside the one change a write makes to its row.
+struct HeldRow {
+    std::int32_t sessionCount = 0;  // the counters a row written whole takes
+    std::int32_t invalidated = 0;
+    // The file should have a row of it: one was read at start-up or inserted since, and none was
+    // withdrawn. An update that changes no row of such an SMID is a failed write.
+    bool rowExpected = false;
 };
 
 // Holds at most one connection. Without one, every statement operation reports 1 at once and reads
 // nothing of its arguments. Not thread safe: one operation at a time. A statement that meets a
 // lock held by another connection (another process on the same file) waits for it up to
 // kBusyWaitMilliseconds in all before it fails.
+//
+// A write that fails for an experience the file should hold leaves its row owed (owed_rows.h):
+// every later write transaction on the connection writes the owed rows whole before its own change,
+// and the next write for that SMID is made as a whole-row write itself.
 class ExperienceStore {
 public:
     static constexpr int kBusyWaitMilliseconds = 1000;
@@ -69,42 +88,55 @@ public:
     void Close();
     // Close, with the reason that every later statement reports as its LastError.
     void CloseFor(const std::string& reason);
-    // Creates the table and its lookup index if needed, then inserts one row. Every change below is
-    // durable when its operation returns.
+    // Creates the table and its lookup index if needed, then inserts one row (for an SMID whose row
+    // is owed, writes that row whole with these values instead). Every change below is durable when
+    // its operation returns. On failure the row is owed.
     int InsertExperience(const std::string& smid, std::string_view content, std::int32_t sessionCount,
                          std::int32_t invalidated);
     // Sets one column on every row of smid. Only "Content", "ExpSessionCount" and "ExpInvalidated"
     // are accepted as column names. Throws the lookup or typed-access failure of a request that
     // lacks a member or has one of the wrong kind. While writes are held, the change is queued and
-    // the result is 0.
-    int UpdateField(const std::string& smid, const JsonObject& request);
-    // Deletes every row of the listed SMIDs, whole or not at all. 1 for an empty list.
+    // the result is 0; a later change of the same column of smid replaces the queued one.
+    // For an SMID whose row is owed, the change goes into the owed row, which is written whole. An
+    // update that changes no row although held says one is expected fails; a failure for an SMID
+    // with an expected row owes its row: held's counters with the change, and the text if it was one.
+    int UpdateField(const std::string& smid, const JsonObject& request, const HeldRow& held = HeldRow());
+    // Deletes every row of the listed SMIDs, whole or not at all (their owed rows are dropped
+    // either way: they were withdrawn). 1 for an empty list.
     int DeleteExperiences(const std::vector<std::string>& smids);
-    // Reads every row, in the engine's order, taking the four columns by name (a table with more
-    // columns, or in another order, reads the same), and hands each to visit. What was visited
-    // before a failure stays visited; an exception from visit ends the read and passes through.
-    // Damage is looked for only when a row gives cause, so a sound file is read once.
-    ReadReport ReadEach(const std::function<void(const StoredExperience&)>& visit);
+    // Reads every row into rows, in the engine's order, taking the four columns by name (a table
+    // with more columns, or in another order, reads the same). The read transaction is over when it
+    // returns, so that nothing done with the rows afterwards keeps another connection from
+    // writing. What was read before a failure stays in rows. Damage is looked for only when a row
+    // gives cause, so a sound file is read once. Throws std::bad_alloc when the rows do not fit.
+    ReadReport ReadRows(std::vector<StoredExperience>& rows);
     // Creates the index that every statement of one SMID looks its rows up by, when it is missing
     // (files of earlier versions have none). 0 when it is there afterwards.
     int EnsureLookupIndex();
-    // While held, UpdateField queues its changes; ReleaseWrites runs the queue in order (apply) or
-    // drops it. The start-up holds the writes of its replay until it knows the file is sound.
+    // While held, UpdateField queues its changes; ReleaseWrites runs the queue (apply), one
+    // statement for each column of each SMID in one transaction, or drops it. The start-up holds the
+    // writes of its replay until it knows the file is sound: the rows of one SMID stored many times
+    // over are then brought to one text by one statement, however many rows it has.
     void HoldWrites();
-    void ReleaseWrites(bool apply);
+    int ReleaseWrites(bool apply);
+    // Whether smid's row is owed (a write for it failed and none has brought it up to date since).
+    bool Owes(const std::string& smid) const;
     // What the engine reported for the last statement that failed, or why nothing could run.
     const std::string& LastError() const { return lastError_; }
 
 private:
-    struct QueuedUpdate {
-        const char* statementText;
-        std::string smid;
+    struct QueuedValue {
         bool isText;
         std::string text;
         std::int32_t number;
     };
+    // Runs the update in a transaction of its own after the owed rows. changed, when given,
+    // receives whether it changed a row.
     int RunUpdate(const char* statementText, const std::string& smid, bool isText, std::string_view text,
-                  std::int32_t number);
+                  std::int32_t number, bool* changed);
+    // Writes the owed rows, smid's among them, in a transaction of their own; 1 also when smid's
+    // found no row to update.
+    int WriteOwedRows(const std::string& smid);
     // Records the engine's message for a failure and returns 1.
     int Fail();
     int Fail(const char* reason);
@@ -112,7 +144,9 @@ private:
     sqlite3* connection_ = nullptr;
     bool indexReady_ = false;  // EnsureLookupIndex succeeded on this connection
     bool holdingWrites_ = false;
-    std::vector<QueuedUpdate> heldUpdates_;
+    // By SMID and statement: the last change of each column of each SMID.
+    std::map<std::pair<std::string, const char*>, QueuedValue> heldUpdates_;
+    store::OwedRows owed_;
     std::string lastError_;
     std::string closedFor_;  // why there is no connection, when CloseFor said
 };

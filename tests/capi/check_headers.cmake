@@ -1,6 +1,6 @@
 # The C header as hosts compile it: as C89, C99 and C++98 with -pedantic-errors, freestanding, for
-# the x86_64 MSVC, MinGW and Linux targets, with the struct layout asserted on each (clang
-# -fsyntax-only); and the portable C++ layer on its own, with no Boost or standard-library extension,
+# the x86_64 and x86 MSVC and MinGW targets and the x86_64 and aarch64 Linux ones, with the struct
+# layout asserted on each (clang -fsyntax-only); and the portable C++ layer on its own, with no Boost or standard-library extension,
 # as C++11, C++14 and C++17.
 # Usage: cmake -DCLANG=<clang> -DCXX=<c++ compiler> -DINCLUDE_DIR=<include> -DBOOST_INCLUDE_DIR=<dir>
 #              -DLAYOUT_SOURCE=<layout_assertions.c> -DWORK_DIR=<dir> -P check_headers.cmake
@@ -13,7 +13,8 @@ foreach(variable CLANG CXX INCLUDE_DIR BOOST_INCLUDE_DIR LAYOUT_SOURCE WORK_DIR)
 endforeach()
 
 set(strict -fsyntax-only -pedantic-errors -Wall -Wextra -Werror)
-set(targets x86_64-pc-windows-msvc x86_64-w64-windows-gnu x86_64-pc-linux-gnu)
+set(targets x86_64-pc-windows-msvc x86_64-w64-windows-gnu x86_64-pc-linux-gnu i686-pc-windows-msvc
+            i686-w64-windows-gnu aarch64-linux-gnu)
 set(count 0)
 foreach(target IN LISTS targets)
   foreach(language c89 c99 c++98)

@@ -1,5 +1,6 @@
 /* experimentation_sdk_create and destroy: which hosts are refused, the struct versions, and release
    exactly once on every path. */
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -36,19 +37,24 @@ void refused_hosts_are_released_once_and_never_called(void) {
     static const struct {
         enum breakage breakage;
         const char* name;
-        int releases; /* a struct too small to hold release cannot be read, release included */
+        int releases;       /* a struct too small to hold release cannot be read, release included */
+        const char* reason; /* what experimentation_last_create_error says; %lu: the sizes */
     } cases[] = {
-        {NO_HOST, "no host", 0},
-        {HOST_TOO_SMALL, "host struct_size one byte short", 0},
-        {NO_CONFIG, "no config", 1},
-        {CONFIG_TOO_SMALL, "config struct_size one byte short", 1},
-        {NO_SDK_POINTER, "no place for the handle", 1},
-        {NO_SEND_EXTENSION_COMMAND, "no send_extension_command", 1},
-        {NO_GET_DATABASE_DIRECTORY, "no get_database_directory", 1},
-        {NO_PERFORM_ACTION, "no perform_action", 1},
-        {NO_LOG, "no log", 1},
-        {NO_GET_ACCESS_TOKEN, "no get_access_token", 1},
-        {NO_GET_FEATURE_FLAGS, "no get_feature_flags", 1},
+        {NO_HOST, "no host", 0, "host is null"},
+        {HOST_TOO_SMALL, "host struct_size one byte short", 0,
+         "host->struct_size is %lu, smaller than the first version's %lu"},
+        {NO_CONFIG, "no config", 1, "config is null"},
+        {CONFIG_TOO_SMALL, "config struct_size one byte short", 1,
+         "config->struct_size is %lu, smaller than the first version's %lu"},
+        {NO_SDK_POINTER, "no place for the handle", 1, "sdk is null"},
+        {NO_SEND_EXTENSION_COMMAND, "no send_extension_command", 1,
+         "the host's send_extension_command callback is null"},
+        {NO_GET_DATABASE_DIRECTORY, "no get_database_directory", 1,
+         "the host's get_database_directory callback is null"},
+        {NO_PERFORM_ACTION, "no perform_action", 1, "the host's perform_action callback is null"},
+        {NO_LOG, "no log", 1, "the host's log callback is null"},
+        {NO_GET_ACCESS_TOKEN, "no get_access_token", 1, "the host's get_access_token callback is null"},
+        {NO_GET_FEATURE_FLAGS, "no get_feature_flags", 1, "the host's get_feature_flags callback is null"},
     };
     size_t i;
     for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
@@ -56,7 +62,11 @@ void refused_hosts_are_released_once_and_never_called(void) {
         experimentation_host callbacks;
         experimentation_host_config config = fake_host_config();
         experimentation_sdk* sdk = (experimentation_sdk*)&host;
+        char reason[128];
+        const unsigned long size =
+            (unsigned long)(cases[i].breakage == HOST_TOO_SMALL ? sizeof callbacks : sizeof config);
         check_trace("%s", cases[i].name);
+        sprintf(reason, cases[i].reason, size - 1, size);
         fake_host_init(&host, "");
         callbacks = fake_host_callbacks(&host);
         switch (cases[i].breakage) {
@@ -94,6 +104,7 @@ void refused_hosts_are_released_once_and_never_called(void) {
         if (cases[i].breakage != NO_SDK_POINTER) CHECK(sdk == NULL);
         CHECK_INT(host.releases, cases[i].releases);
         CHECK_INT(host.calls, 0);
+        CHECK_STR(experimentation_last_create_error(), reason);
         fake_host_free(&host);
     }
     check_trace("");
@@ -121,6 +132,7 @@ void struct_versions_are_accepted(void) {
         if (version == 2) newer.known.release = NULL;
         CHECK_INT(experimentation_sdk_create(&newer.known, &newer_settings.known, &sdk), EXPERIMENTATION_OK);
         CHECK(sdk != NULL);
+        CHECK_STR(experimentation_last_create_error(), ""); /* the reason of the case before is gone */
         CHECK(strstr(host.transcript.text, "Command: InitExp {\"AcessToken\":\"token\",\"AppId\":\"app\"") !=
               NULL);
         experimentation_sdk_destroy(sdk);

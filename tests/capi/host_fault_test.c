@@ -73,6 +73,10 @@ static experimentation_status create(fake_host* host, experimentation_sdk** sdk,
     if (status != EXPERIMENTATION_OK) {
         CHECK(*sdk == NULL);
         CHECK_INT(host->releases, releases + 1); /* released before the failing create returned */
+        CHECK(strstr(experimentation_last_create_error(), " callback returned 7 during construction") !=
+              NULL);
+    } else {
+        CHECK_STR(experimentation_last_create_error(), "");
     }
     return status;
 }

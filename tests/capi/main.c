@@ -14,6 +14,8 @@ void configuration_and_text_answers_reach_the_class(void);
 void reentry_is_refused_and_changes_nothing(void);
 void destroy_from_a_callback_waits_for_the_operation(void);
 void a_failing_callback_stops_the_operation_and_the_retried_session_ends_as_an_undisturbed_one(void);
+void every_status_has_a_text(void);
+void create_errors_belong_to_their_thread(void);
 
 #define CASE(name) \
     { #name, name }
@@ -28,6 +30,8 @@ static const check_case cases[] = {
     CASE(reentry_is_refused_and_changes_nothing),
     CASE(destroy_from_a_callback_waits_for_the_operation),
     CASE(a_failing_callback_stops_the_operation_and_the_retried_session_ends_as_an_undisturbed_one),
+    CASE(every_status_has_a_text),
+    CASE(create_errors_belong_to_their_thread),
 };
 
 int main(int argc, char** argv) {

@@ -20,6 +20,9 @@ using ordwin::serialize::JsonArray;
 constexpr char kSmid[] = "exp-1";
 // 2024-05-17T12:34:56 UTC.
 constexpr std::time_t kMay17At123456 = 1715949296;
+// A 32-bit time_t (MinGW's default on x86) ends in January 2038: the clock must go past it.
+static_assert(sizeof(std::time_t) >= 8, "time_t must hold moments past 2038");
+constexpr std::time_t kJan1st2041 = 2240611200;
 
 ExperienceCounters StoredCounters(std::int32_t expSessionCount) {
     ExperienceCounters counters;
@@ -168,6 +171,8 @@ TEST(ExperienceRegistryExpiry, ComparesTheFirst18CharactersWithTheUtcClock) {
         {"a blank instead of T", kMay17At123456, "2000-01-01 00:00:00", false},
         {"a trailing blank", kMay17At123456, "2000-01-01T00:00:00 ", false},
         {"a zone suffix", kMay17At123456, "2000-01-01T00:00:00Z", false},
+        {"a clock past 2038, short of the expiry", kJan1st2041, "2041-01-01T00:00:10", false},
+        {"a clock past 2038, at the expiry", kJan1st2041, "2041-01-01T00:00:00", true},
         {"a clock past 9999 cannot be compared", 253402300800, "2000-01-01T00:00:00", false},
     };
     for (const Case& c : cases) {

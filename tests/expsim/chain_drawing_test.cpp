@@ -1,4 +1,4 @@
-#include "chain_drawing.h"
+#include "report/chain_drawing.h"
 
 #include <regex>
 #include <string>
@@ -97,6 +97,7 @@ TEST(ChainDrawingTest, AMachineWithoutContextsIsSaidToBeNone) {
     ChainMachine machine;
     machine.smid = "banner<1>";
     machine.initActions = {"show"};
+    machine.events = {{"clicked", {"open", "thank"}}, {"closed", {}}};
     const std::string svg = ChainSvg(machine);
     EXPECT_TRUE(LayOutChain(machine).boxes.empty());
     EXPECT_EQ(Count(svg, "<g class=\"state"), 0u);
@@ -104,6 +105,8 @@ TEST(ChainDrawingTest, AMachineWithoutContextsIsSaidToBeNone) {
     EXPECT_THAT(svg,
                 HasSubstr("banner&lt;1&gt; \xe2\x80\x94 no state machine: &quot;AGE&quot; holds no context"));
     EXPECT_THAT(svg, HasSubstr("sm_init delivers show; sm_end delivers nothing"));
+    // Every other event of "EventActionMap", with what it delivers.
+    EXPECT_THAT(svg, HasSubstr(">events: clicked \u2192 open, thank; closed \u2192 nothing</text>"));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-#include "command_line.h"
+#include "cli/command_line.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -12,9 +13,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "database_folder.h"
-#include "exit_status.h"
+#include "base/exit_status.h"
 #include "expsim_invocation.h"
+#include "replay/database_folder.h"
 
 namespace expsim {
 namespace {
@@ -22,7 +23,15 @@ namespace {
 using testing::Expsim;
 using ::testing::HasSubstr;
 using testing::Invocation;
+using ::testing::Not;
 using testing::WriteFile;
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
 
 // A first step that is fine, so that a fault in a later one shows that nothing ran at all.
 constexpr const char* kGoodStep = R"({"do": "response", "inline": {"SM_ID": "a", "SM_Version": 1}})";
@@ -96,6 +105,65 @@ TEST_F(CommandLineTest, BadScenariosAreRefusedWithOneLineAndNothingRuns) {
     }
 }
 
+// Nesting that would exhaust the stack: a scenario is read as deep as it can hold what the
+// library reads, and refused past that with the place; a response file or text that is deeper
+// still is the library's to refuse.
+TEST_F(CommandLineTest, NestingPastWhatTheLibraryReadsIsRefusedWithItsPlaceNeverACrash) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string prefix = "{\"steps\": [{\"do\": \"response\", \"inline\": ";
+    for (const std::string& step :
+         {prefix + deep + "}]}", "{\"steps\": [{\"do\": \"list\", \"inline\": {\"a\": " + deep + "}}]}"}) {
+        const std::string file = Write("deep.json", step);
+        ASSERT_GT(file.size(), 0u);
+        const Invocation result = Expsim({"run", file});
+        EXPECT_EQ(result.status, kExitBadInput);
+        EXPECT_EQ(result.out, "");
+        EXPECT_THAT(result.err, HasSubstr(": line 1, column "));
+        EXPECT_THAT(result.err, HasSubstr("nested deeper than 504 levels"));
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err.substr(0, 400);
+    }
+    // As deep as the library reads is fine inline; the library itself refuses one level more.
+    const std::string deepest = std::string(500, '[') + std::string(500, ']');
+    const std::string inlined = Write("deepest.json", prefix + "{\"a\": " + deepest + "}}]}");
+    Invocation result = Expsim({"run", "--no-color", inlined});
+    EXPECT_EQ(result.status, kExitClean) << result.err;
+
+    Write("responses/deep.json", deep);
+    const std::string file = Write("file.json", WithSteps(
+                                                    R"({"do": "response", "file": "responses/deep.json"},
+        {"do": "response", "text": ")" + deep + "\"}"));
+    result = Expsim({"run", "--no-color", file});
+    EXPECT_EQ(result.status, kExitClean) << result.err;
+    EXPECT_THAT(result.out, HasSubstr("[ 2] result   HandleExpResponse -> Failure"));
+    EXPECT_THAT(result.out, HasSubstr("[ 3] result   HandleExpResponse -> Failure"));
+}
+
+// The library takes bytes that are no UTF-8 in and hands them on unchanged: run and test replay
+// that, from response files and from the scenario itself.
+TEST_F(CommandLineTest, TextsThatAreNoUtf8AreReplayedAsTheLibraryTakesThem) {
+    Write("responses/latin1.json",
+          "{\"SM_ID\": \"caf\xe9\", \"SM_Version\": 1, \"SM_Type\": 0, \"AGE\": [\"home\"],\n"
+          " \"AG\": {\"t\": {\"text\": \"d\xe9j\xe0 vu\"}}, \"EventActionMap\": {\"sm_end\": [\"t\"]}}");
+    const std::string scenario =
+        Write("s.json",
+              "{\"steps\": [{\"do\": \"response\", \"file\": \"responses/latin1.json\","
+              " \"expect\": {\"result\": \"Success\"}},\n"
+              " {\"do\": \"response\", \"inline\": {\"SM_ID\": \"x\xff\", \"SM_Version\": 1,"
+              " \"AG\": {}, \"EventActionMap\": {}, \"SM_Type\": 1},"
+              " \"expect\": {\"result\": \"Success\"}},\n"
+              " {\"do\": \"context\", \"context\": \"home\","
+              " \"expect\": {\"actions\": [{\"text\": \"d\xe9j\xe0 vu\"}]}},\n"
+              " {\"do\": \"is-valid\", \"smid\": \"caf\xe9\", \"expect\": {\"result\": true}}]}");
+    const Invocation run = Expsim({"run", "--no-color", scenario});
+    EXPECT_EQ(run.status, kExitClean) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("Data read for SMIDcaf\xe9\n"));
+    EXPECT_THAT(run.out, HasSubstr("Data read for SMIDx\xff\n"));
+    EXPECT_EQ(Count(run.out, "HandleExpResponse -> Success"), 2u) << run.out;
+    const Invocation test = Expsim({"test", scenario});
+    EXPECT_EQ(test.status, kExitClean) << test.out;
+    EXPECT_EQ(test.out, "PASS " + scenario + "\n1 passed, 0 failed\n");
+}
+
 TEST_F(CommandLineTest, MissingScenarioIsBadInput) {
     const std::string file = (folder_.path() / "absent.json").string();
     const Invocation result = Expsim({"run", file});
@@ -146,22 +214,49 @@ TEST_F(CommandLineTest, VersionNamesTheLibrary) {
                                                     "library [0-9.]+\\)\n"));
 }
 
-TEST_F(CommandLineTest, WrongArgumentsAreBadInput) {
-    const std::vector<std::vector<std::string>> rows = {
-        {},
-        {"fly"},
-        {"run"},
-        {"run", "--fast", "s.json"},
-        {"lint"},
-        {"graph", "a.json", "b.json"},
-        {"lint", "--now", "tomorrow", "a.json"},
+TEST_F(CommandLineTest, UsageErrorsSayWhatIsWrongWithStatusTwo) {
+    const std::string scenario = Write("s.json", WithSteps("{\"do\": \"save\"}"));
+    const std::string response = Write("response.json", R"({"SM_ID": "a", "SM_Version": 1, "AG": {}})");
+    const std::string aFile = Write("plain.txt", "not a folder");
+    const std::string nowhere = (folder_.path() / "no-such-folder" / "out").string();
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;  // a part of the one line on the error stream
+    } rows[] = {
+        {{}, "expsim: a command is required: run, lint, test, report or graph"},
+        {{"frobnicate"},
+         "expsim: unknown command \"frobnicate\"; the commands are run, lint, test, report or graph"},
+        {{"tset", scenario}, "unknown command \"tset\" (did you mean \"test\"?)"},
+        {{"lnit", response}, "(did you mean \"lint\"?)"},
+        {{"--version", "extra"}, "extra"},
+        {{"--version", "run", scenario}, "expsim: --version takes no other argument"},
+        {{"run"}, "SCENARIO is required"},
+        {{"run", "--fast", scenario}, "--fast"},
+        {{"run", scenario, "extra.json"}, "extra.json"},
+        {{"graph", "a.json", "b.json"}, "b.json"},
+        {{"lint"}, "RESPONSE is required"},
+        {{"lint", "--now", "tomorrow", response}, "--now: must be a UTC time such as 2030-01-31T12:00:00"},
+        {{"run", response},
+         response + ": an experience response, not a scenario: lint it with \"expsim lint\""},
+        {{"test", response}, response + ": an experience response, not a scenario"},
+        {{"report", response}, response + ": an experience response, not a scenario"},
+        {{"report", scenario, "-o", nowhere},
+         nowhere + ": cannot write the report: No such file or directory"},
+        {{"report", scenario, "-o", folder_.path().string()}, ": cannot write the report: it is a folder"},
+        {{"test", "--junit", nowhere, scenario},
+         nowhere + ": cannot write the JUnit XML: No such file or directory"},
+        {{"run", "--db", aFile, scenario}, aFile + ": cannot use as the database folder: "},
+        {{"run", folder_.path().string()}, folder_.path().string() + ": cannot read: it is a folder"},
     };
-    for (const auto& arguments : rows) {
-        SCOPED_TRACE(::testing::PrintToString(arguments));
-        const Invocation result = Expsim(arguments);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.arguments));
+        const Invocation result = Expsim(row.arguments);
         EXPECT_EQ(result.status, kExitBadInput);
-        EXPECT_NE(result.err, "");
+        EXPECT_EQ(result.out, "");
+        EXPECT_THAT(result.err, HasSubstr(row.message));
     }
+    // Nothing was written where a page or a JUnit file could not go.
+    EXPECT_FALSE(std::filesystem::exists(folder_.path() / "no-such-folder"));
 }
 
 TEST_F(CommandLineTest, LintExitStatusFollowsTheWorstFinding) {

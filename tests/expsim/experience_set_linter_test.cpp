@@ -1,4 +1,4 @@
-#include "experience_set_linter.h"
+#include "lint/experience_set_linter.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "response_linter.h"
+#include "lint/response_linter.h"
 
 #include <filesystem>
 #include <string>
@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "json_text.h"
+#include "base/files.h"
 #include "library_verdict.h"
 
 namespace expsim {
@@ -166,6 +166,37 @@ TEST(ResponseLinterTest, TextsThatAreNoResponseObjectAreErrors) {
         EXPECT_EQ(findings[0].severity, Severity::kError);
         EXPECT_EQ(findings[0].code, row.code);
         EXPECT_EQ(testing::LibraryVerdict(row.text), experimentation::Failure);
+    }
+}
+
+// The library reads bytes that are no UTF-8 as they are, inside strings, and hands them on
+// unchanged: no error, but a warning where the first one is. Outside a string they are a syntax
+// error to both.
+TEST(ResponseLinterTest, BytesThatAreNoUtf8AreTakenInAsTheLibraryTakesThem) {
+    const auto response = [](const std::string& smid, const std::string& context, const std::string& text) {
+        return "{\"SM_ID\": \"" + smid + "\", \"SM_Version\": 1, \"SM_Type\": 0,\n \"AGE\": [\"" + context +
+               "\"], \"AG\": {\"t\": {\"text\": \"" + text +
+               "\"}}, \"EventActionMap\": {\"sm_end\": [\"t\"]}}";
+    };
+    constexpr const char* kNoUtf8 = "holds bytes that are no UTF-8";
+    const PlacedCase rows[] = {
+        {"an SMID with 0xFF", response("x\xff", "home", "hi"), "warning 1:13 not-utf8\n", kNoUtf8},
+        {"Latin-1 in a context", response("tour", "caf\xe9", "hi"), "warning 2:14 not-utf8\n", kNoUtf8},
+        {"a lone continuation byte in an action", response("tour", "home", "\x80"), "warning 2:41 not-utf8\n",
+         kNoUtf8},
+        {"an overlong slash", response("tour", "home", "a\xc0\xaf"), "warning 2:42 not-utf8\n", kNoUtf8},
+        {"an encoded surrogate", response("tour", "home", "\xed\xa0\x80"), "warning 2:41 not-utf8\n",
+         kNoUtf8},
+        {"a sequence cut short", response("tour", "home", "\xe2\x82"), "warning 2:41 not-utf8\n", kNoUtf8},
+        {"outside a string", "{\"SM_ID\": \xff}", "error 1:11 not-json\n", "not JSON at line 1, column 11"},
+    };
+    for (const PlacedCase& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<Finding> findings = LintResponse(row.text, kNow);
+        EXPECT_EQ(Places(findings), row.findings) << Describe(findings);
+        ASSERT_FALSE(findings.empty());
+        EXPECT_NE(findings[0].message.find(row.message), std::string::npos) << findings[0].message;
+        EXPECT_EQ(HasError(findings), testing::LibraryVerdict(row.text) == experimentation::Failure);
     }
 }
 

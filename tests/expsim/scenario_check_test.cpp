@@ -1,4 +1,4 @@
-#include "scenario_check.h"
+#include "check/scenario_check.h"
 
 #include <algorithm>
 #include <string>
@@ -7,9 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "database_folder.h"
-#include "exit_status.h"
+#include "base/exit_status.h"
 #include "expsim_invocation.h"
+#include "replay/database_folder.h"
 
 namespace expsim {
 namespace {
@@ -70,10 +70,13 @@ TEST_F(ScenarioCheckTest, EachUnmetExpectationIsNamedUnderItsStep) {
             "  step 2 context \"saved\"  -- ends\n"
             "    actions: expected [{\"text\":\"bye\"}], got "
             "[{\"content\":{\"file\":\"<db>/cache/tip.png\"},\"text\":\"hi\"}]\n"
+            "      why: tip completed: its \"sm_end\" actions were delivered\n"
             "    logs: expected, in this order, [\"Processing SM_End\",\"Event triggered for SMID:tip\"]; "
             "the step logged [\"Event triggered for SMID:tip\",\"Processing SM_End\"]\n"
+            "      why: tip completed: its \"sm_end\" actions were delivered\n"
             "  step 3 is-valid \"tip\"\n"
             "    result: expected true, got false\n"
+            "      why: tip: not valid: PerSessionCount reached (1); awaits \"saved\"\n"
             "1 passed, 1 failed\n");
 }
 

@@ -1,4 +1,4 @@
-#include "scenario_report.h"
+#include "report/scenario_report.h"
 
 #include <filesystem>
 #include <string>
@@ -6,10 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "database_folder.h"
-#include "exit_status.h"
+#include "base/exit_status.h"
+#include "base/files.h"
 #include "expsim_invocation.h"
-#include "json_text.h"
+#include "replay/database_folder.h"
 
 namespace expsim {
 namespace {
@@ -76,10 +76,12 @@ TEST_F(ScenarioReportTest, ThePageIsSelfContainedAndHoldsEveryStepAndExperience)
     const Invocation result = Expsim({"report", scenario.string(), "-o", "-"});
     ASSERT_EQ(result.status, kExitClean) << result.err;
     const std::string& page = result.out;
-    for (const char* outside : {" src=", "href=", "<link", "@import", "url(http", "<img", "<iframe"}) {
+    for (const char* outside : {" src=", "<link", "@import", "url(http", "<img", "<iframe"}) {
         EXPECT_THAT(page, Not(HasSubstr(outside))) << outside;
     }
-    EXPECT_EQ(Count(page, "<article class=\"step\""), 15u);  // the construction and 14 steps
+    // The only links lead to the page's own steps.
+    EXPECT_EQ(Count(page, "href=\""), Count(page, "href=\"#step-"));
+    EXPECT_EQ(Count(page, "<article class=\"step"), 15u);  // the construction and 14 steps
     for (int step = 0; step <= 14; ++step)
         EXPECT_THAT(page, HasSubstr("data-step=\"" + std::to_string(step) + "\""));
     EXPECT_EQ(Count(page, "<figure class=\"experience\""), 2u);
@@ -93,6 +95,30 @@ TEST_F(ScenarioReportTest, ThePageIsSelfContainedAndHoldsEveryStepAndExperience)
     EXPECT_THAT(page, HasSubstr("&lt;db&gt;/cache/coupon.png"));
     EXPECT_THAT(page, HasSubstr("Replayed by expsim 0."));
     EXPECT_THAT(page, HasSubstr("\xe2\x9c\x97 not valid: expired"));
+}
+
+// The context clash of tests/expsim/data/clash: the page opens with why the second tour never
+// completed, and with its failed expectation before the ones that passed.
+TEST_F(ScenarioReportTest, ThePageOpensWithTheOutcomeAndTheFailedExpectationsFirst) {
+    const std::filesystem::path scenario =
+        std::filesystem::path(EXPSIM_SOURCE_DIR) / "tests/expsim/data/clash/scenario.json";
+    const Invocation result = Expsim({"report", scenario.string(), "-o", "-"});
+    ASSERT_EQ(result.status, kExitClean) << result.err;
+    const std::string& page = result.out;
+    const std::size_t outcome = page.find("<section id=\"outcome\">");
+    const std::size_t never = page.find(
+        "<strong>tour-layers</strong> never completed: at step 7 its last context &quot;share-dialog&quot; "
+        "was "
+        "taken by onboarding-tour, which ended first");
+    const std::size_t failed = page.find("<li class=\"expectation failed\" data-step=\"7\"");
+    const std::size_t passed = page.find("<li class=\"expectation passed\"");
+    const std::size_t host = page.find("<section id=\"host\">");
+    ASSERT_NE(never, std::string::npos);
+    EXPECT_LT(outcome, never);
+    EXPECT_LT(never, failed);
+    EXPECT_LT(failed, passed);
+    EXPECT_LT(passed, host);
+    EXPECT_THAT(page, HasSubstr("<article class=\"step completion\" id=\"step-7\""));
 }
 
 TEST_F(ScenarioReportTest, ThePageGoesBesideTheScenarioOrWhereItIsToldAndNothingRunsWhenItCannot) {

@@ -1,4 +1,4 @@
-#include "scenario_runner.h"
+#include "replay/scenario_runner.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "database_folder.h"
-#include "exit_status.h"
+#include "base/exit_status.h"
+#include "base/files.h"
 #include "expsim_invocation.h"
-#include "json_text.h"
+#include "replay/database_folder.h"
 
 namespace expsim {
 namespace {

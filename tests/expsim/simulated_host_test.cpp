@@ -1,4 +1,4 @@
-#include "simulated_host.h"
+#include "replay/simulated_host.h"
 
 #include <gtest/gtest.h>
 

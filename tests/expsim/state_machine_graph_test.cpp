@@ -1,4 +1,4 @@
-#include "state_machine_graph.h"
+#include "report/state_machine_graph.h"
 
 #include <string>
 

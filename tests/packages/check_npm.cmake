@@ -3,7 +3,7 @@
 # set (the library comes from the package's prebuilds/linux-x64), and tsc --strict checks the typed
 # example against the package's declarations.
 # Usage: cmake -DPACKAGES_DIR=... -DVERSION=... -DSOURCE_DIR=... -DWORK_DIR=... -DNPM=... -DNODE=...
-#              [-DTSC=...] [-DWINDOWS_PACKAGE=ON] -P check_npm.cmake
+#              [-DTSC=...] [-DWINDOWS_PACKAGE=ON] [-DWIN32_PACKAGE=ON] [-DARM64_PACKAGE=ON] -P check_npm.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/package_check.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -13,8 +13,17 @@ package_file(tarball "experimentation-${VERSION}.tgz")
 run_output(listing ${CMAKE_COMMAND} -E tar tzf ${tarball})
 set(expected package/LICENSE package/NOTICE package/index.mjs package/index.d.ts
              package/prebuilds/linux-x64/libexperimentation.so.0)
+# The prebuilds of the other platforms whose packages were made (win32-ia32's with the runtime DLLs
+# its library imports).
 if(WINDOWS_PACKAGE)
   list(APPEND expected package/prebuilds/win32-x64/experimentation.dll)
+endif()
+if(WIN32_PACKAGE)
+  list(APPEND expected package/prebuilds/win32-ia32/experimentation.dll package/prebuilds/win32-ia32/libgcc_s_dw2-1.dll
+                       package/prebuilds/win32-ia32/libwinpthread-1.dll)
+endif()
+if(ARM64_PACKAGE)
+  list(APPEND expected package/prebuilds/linux-arm64/libexperimentation.so.0)
 endif()
 foreach(entry ${expected})
   string(FIND "${listing}" "${entry}" at)

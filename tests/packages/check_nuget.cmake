@@ -3,7 +3,7 @@
 # with the files a build copies beside the program (the assembly and runtimes/linux-x64/native),
 # with no loader path and no dllmap.
 # Usage: cmake -DPACKAGES_DIR=... -DVERSION=... -DSOURCE_DIR=... -DWORK_DIR=... -DUNZIP=... -DMCS=...
-#              -DMONO=... [-DWINDOWS_PACKAGE=ON] -P check_nuget.cmake
+#              -DMONO=... [-DWINDOWS_PACKAGE=ON] [-DWIN32_PACKAGE=ON] [-DARM64_PACKAGE=ON] -P check_nuget.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/package_check.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -14,8 +14,17 @@ file(MAKE_DIRECTORY ${restored})
 run(${UNZIP} -q ${nupkg} -d ${restored})
 set(expected Experimentation.nuspec lib/netstandard2.0/Experimentation.dll
              runtimes/linux-x64/native/libexperimentation.so LICENSE NOTICE)
+# The native libraries of the other platforms whose packages were made (win-x86's with the runtime
+# DLLs it imports).
 if(WINDOWS_PACKAGE)
   list(APPEND expected runtimes/win-x64/native/experimentation.dll)
+endif()
+if(WIN32_PACKAGE)
+  list(APPEND expected runtimes/win-x86/native/experimentation.dll runtimes/win-x86/native/libgcc_s_dw2-1.dll
+                       runtimes/win-x86/native/libwinpthread-1.dll)
+endif()
+if(ARM64_PACKAGE)
+  list(APPEND expected runtimes/linux-arm64/native/libexperimentation.so)
 endif()
 foreach(file ${expected})
   expect("the NuGet package lacks ${file}" EXISTS ${restored}/${file})

@@ -1,9 +1,13 @@
 # The Linux archive: one top folder with LICENSE, NOTICE and README.txt. Unpacked anywhere, its
 # CMake package finds the library beside itself: the C++ find_package consumer, a C consumer
 # configured without Boost and a pkg-config build run against it, and its expsim (which finds the
-# library relative to itself) runs an example.
+# library relative to itself) runs an example. A cross build's archive (PROCESSOR aarch64) has its
+# consumers cross-built with TOOLCHAIN_FILE (the pkg-config build with CROSS_C_COMPILER), and they
+# and expsim run under EMULATOR.
 # Usage: cmake -DPACKAGES_DIR=... -DVERSION=... -DCONSUMER_SOURCE_DIR=... -DGENERATOR=... -DWORK_DIR=...
-#              -DSOURCE_DIR=... -DPROCESSOR=... [-DPKG_CONFIG=... -DC_COMPILER=...] -P check_tgz.cmake
+#              -DSOURCE_DIR=... -DPROCESSOR=... [-DPKG_CONFIG=... -DC_COMPILER=...]
+#              [-DTOOLCHAIN_FILE=... -DDEPS_DIR=... -DEMULATOR=program|arguments -DCROSS_C_COMPILER=...]
+#              -P check_tgz.cmake
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/package_check.cmake)
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -27,13 +31,22 @@ endforeach()
 file(READ ${root}/LICENSE licence)
 expect("LICENSE is not the Apache License 2.0" licence MATCHES "Apache License[ \n]+Version 2.0")
 
-build_and_run_consumer(consumer consumer "" "" -DCMAKE_PREFIX_PATH=${root})
+set(emulator "")
+set(find_options -DCMAKE_PREFIX_PATH=${root})
+if(TOOLCHAIN_FILE)
+  # A cross build searches only its root folders, so the package is named by its folder.
+  string(REPLACE "|" ";" emulator "${EMULATOR}")
+  set(find_options -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE} -DEXPERIMENTATION_CROSS_DEPS_DIR=${DEPS_DIR}
+                   -Dexperimentation_DIR=${root}/${libdir}/cmake/experimentation)
+  set(C_COMPILER ${CROSS_C_COMPILER})
+endif()
+build_and_run_consumer(consumer consumer "" "${emulator}" ${find_options})
 set(CONSUMER_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/c_consumer)
-set(loader_path env LD_LIBRARY_PATH=${root}/${libdir})
-build_and_run_consumer(c_consumer c_consumer "" "${loader_path}" -DCMAKE_PREFIX_PATH=${root}
+set(loader_path env LD_LIBRARY_PATH=${root}/${libdir} ${emulator})
+build_and_run_consumer(c_consumer c_consumer "" "${loader_path}" ${find_options}
                        -DCMAKE_DISABLE_FIND_PACKAGE_Boost=ON)
 if(PKG_CONFIG AND C_COMPILER)
   pkg_config_build(${root}/${libdir}/pkgconfig "${loader_path}")
 endif()
 # No loader path: bin/expsim finds the library from where it is.
-check_expsim(env --unset=LD_LIBRARY_PATH ${root}/bin/expsim)
+check_expsim(env --unset=LD_LIBRARY_PATH ${emulator} ${root}/bin/expsim)

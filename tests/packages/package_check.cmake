@@ -42,15 +42,15 @@ function(expect condition_text)
 endfunction()
 
 # Configures CONSUMER_SOURCE_DIR in WORK_DIR/<folder> with the further cache options given, builds
-# it, copies runtime_file (when not "") beside the executable, as a Windows host ships its DLL, and
-# runs the executable through emulator (a list; "" for none).
-function(build_and_run_consumer folder executable runtime_file emulator)
+# it, copies runtime_files (a list, maybe "") beside the executable, as a Windows host ships its
+# DLLs, and runs the executable through emulator (a list; "" for none).
+function(build_and_run_consumer folder executable runtime_files emulator)
   set(build ${WORK_DIR}/${folder})
   run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE_DIR} -B ${build} -G ${GENERATOR} -DCMAKE_BUILD_TYPE=Release
       -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF ${ARGN})
   run(${CMAKE_COMMAND} --build ${build})
-  if(runtime_file)
-    file(COPY ${runtime_file} DESTINATION ${build})
+  if(runtime_files)
+    file(COPY ${runtime_files} DESTINATION ${build})
   endif()
   run_in(${build} ${emulator} ${build}/${executable})
 endfunction()

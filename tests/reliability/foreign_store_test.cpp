@@ -221,6 +221,48 @@ TEST_F(ForeignStoreTest, ABytesFlippedInTheTablePagesNeverCostsARowOrACounter) {
     EXPECT_GT(setAside, 0);
 }
 
+// Another writer's file in UTF-16, holding the library's table: SQLite would turn bytes that are
+// not UTF-8 into U+FFFD, so that "x\xff" and "x\xfe" became one SMID, each one's writes hitting the
+// other's row, and neither known at the next start. Such a file is left as it is for the session,
+// like a damaged one: what it holds loads, nothing is written, and each write says why.
+class ForeignEncodingTest : public SdkFixture {};
+
+TEST_F(ForeignEncodingTest, AFileWhoseTextIsNotUtf8IsLeftAsItIsAndNoSmidsMerge) {
+    for (const char* encoding : {"UTF-16le", "UTF-16be"}) {
+        SCOPED_TRACE(encoding);
+        UseFreshDirectory();
+        // The first start makes the file, empty: the other writer gives it its encoding and fills it.
+        Start(kFlags);
+        sdk.reset();
+        const std::string own = DatabaseFile();
+        ExecuteSql(own, std::string("PRAGMA encoding = '") + encoding +
+                            "'; CREATE TABLE datastore (SMID TEXT,Content TEXT,ExpSessionCount "
+                            "INTEGER,ExpInvalidated INTEGER)");
+        ExecuteSql(own, "INSERT INTO datastore VALUES ('plain', '" + Definition("plain") + "', 2, 0)");
+        const std::string before = FileBytes(own);
+
+        const Lines startup = Restart();
+        EXPECT_EQ(
+            startup.back(),
+            std::string("Log: Database left as it is for this session, its text encoding is ") + encoding);
+        EXPECT_TRUE(sdk->IsExpValidInSession("plain"));
+        for (const char* smid : {"x\xff", "x\xfe"})
+            EXPECT_EQ(sdk->HandleExpResponse(Definition(smid).c_str(), false), Success);
+        sdk->SetContext("x\xff-ctx");
+        sdk->ExpInvalidate("x\xfe");
+        EXPECT_EQ(host->Lines("Log: Database write failed for SMID x\xff: not written this session, its text "
+                              "encoding is ")
+                      .size(),
+                  2u);
+        EXPECT_EQ(host->Lines("Log: Database write failed for SMID x\xfe: not written this session, its text "
+                              "encoding is ")
+                      .size(),
+                  2u);
+        sdk.reset();
+        EXPECT_EQ(FileBytes(own), before);
+    }
+}
+
 }  // namespace
 }  // namespace testing
 }  // namespace experimentation

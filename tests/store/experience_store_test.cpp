@@ -95,20 +95,20 @@ private:
     sqlite3* connection_ = nullptr;
 };
 
-// What ReadEach gave: the outcome and each visited row, copied out during its visit, the counters
-// as the numbers they were read as.
+// What ReadRows gave: the outcome and each row, the counters as the numbers they were read as.
 struct ReadResult {
     ReadOutcome outcome = ReadOutcome::Read;
     std::vector<Row> table;
 };
 
-ReadResult ReadEachFrom(ExperienceStore& store) {
+ReadResult ReadRowsFrom(ExperienceStore& store) {
     ReadResult read;
-    auto text = [](const char* value) { return value ? std::optional<std::string>(value) : std::nullopt; };
-    const ReadReport report = store.ReadEach([&](const StoredExperience& row) {
-        read.table.push_back({text(row.smid), text(row.content), std::to_string(row.sessionCount),
-                              std::to_string(row.invalidated)});
-    });
+    std::vector<StoredExperience> rows;
+    const ReadReport report = store.ReadRows(rows);
+    for (const StoredExperience& row : rows) {
+        read.table.push_back(
+            {row.smid, row.content, std::to_string(row.sessionCount), std::to_string(row.invalidated)});
+    }
     read.outcome = report.outcome;
     EXPECT_EQ(report.rowCount, static_cast<int>(read.table.size()));
     return read;
@@ -137,7 +137,7 @@ protected:
 };
 
 TEST_F(ExperienceStoreTest, CreatesTheTableOnTheFirstInsertionAndReadsRowsBackAsText) {
-    const ReadResult fresh = ReadEachFrom(store_);
+    const ReadResult fresh = ReadRowsFrom(store_);
     EXPECT_EQ(fresh.outcome, ReadOutcome::NoTable);
     EXPECT_TRUE(fresh.table.empty());
 
@@ -147,20 +147,20 @@ TEST_F(ExperienceStoreTest, CreatesTheTableOnTheFirstInsertionAndReadsRowsBackAs
     // The column names, types and order are the file format that earlier files already have.
     EXPECT_EQ(DirectConnection(path_).Query("SELECT sql FROM sqlite_master WHERE name = 'datastore'"),
               std::vector<Row>{{kCreateTable}});
-    const ReadResult read = ReadEachFrom(store_);
+    const ReadResult read = ReadRowsFrom(store_);
     EXPECT_EQ(read.outcome, ReadOutcome::Read);
     EXPECT_EQ(read.table, (std::vector<Row>{{"a", "{\"SM_ID\":\"a\"}", "0", "0"}, {"b", "{}", "3", "1"}}));
 }
 
-TEST_F(ExperienceStoreTest, ReadEachGivesNullTextsAndZeroCountersForNullValuesAndNoRowsForAnEmptyTable) {
+TEST_F(ExperienceStoreTest, ReadRowsGivesNullTextsAndZeroCountersForNullValuesAndNoRowsForAnEmptyTable) {
     // A sound file that holds a NULL Content (another writer's) is read, not taken for damaged.
     Seed({{"a", std::nullopt, "2", std::nullopt}, {" 7x", "b", " -3x", "+9"}});
-    const ReadResult read = ReadEachFrom(store_);
+    const ReadResult read = ReadRowsFrom(store_);
     EXPECT_EQ(read.outcome, ReadOutcome::Read);
     EXPECT_EQ(read.table, (std::vector<Row>{{"a", std::nullopt, "2", "0"}, {" 7x", "b", "-3", "9"}}));
 
     Seed({});
-    const ReadResult empty = ReadEachFrom(store_);
+    const ReadResult empty = ReadRowsFrom(store_);
     EXPECT_EQ(empty.outcome, ReadOutcome::Read);
     EXPECT_TRUE(empty.table.empty());
 }
@@ -192,7 +192,7 @@ TEST_F(ExperienceStoreTest, TextThatIsSpecialInSqlIsStoredMatchedAndDeletedAsPla
         ASSERT_EQ(store_.InsertExperience(c.smid, c.content, 0, 0), 0);
         expected.push_back({c.smid, c.content, "0", "0"});
     }
-    EXPECT_EQ(ReadEachFrom(store_).table, expected);
+    EXPECT_EQ(ReadRowsFrom(store_).table, expected);
 
     // Each SMID matches its own row only: a matched SMID gets its case number as its count.
     int number = 1;
@@ -204,12 +204,12 @@ TEST_F(ExperienceStoreTest, TextThatIsSpecialInSqlIsStoredMatchedAndDeletedAsPla
         expected[number - 1][2] = std::to_string(number);
         ++number;
     }
-    EXPECT_EQ(ReadEachFrom(store_).table, expected);
+    EXPECT_EQ(ReadRowsFrom(store_).table, expected);
 
     EXPECT_EQ(store_.DeleteExperiences({"' OR '1'='1", "--"}), 0);
     expected.erase(expected.begin() + 4);
     expected.erase(expected.begin() + 2);
-    EXPECT_EQ(ReadEachFrom(store_).table, expected);
+    EXPECT_EQ(ReadRowsFrom(store_).table, expected);
 }
 
 TEST_F(ExperienceStoreTest, UpdateFieldSetsOnlyAKnownColumnWithAnExactTypeName) {
@@ -327,6 +327,112 @@ TEST_F(ExperienceStoreTest, DeletesTheListedSmidsOnly) {
     EXPECT_EQ(StoredRows().size(), 2u);
 }
 
+// A write refused for an SMID whose row the file should hold leaves the row owed: the next write
+// transaction, whatever it is for, writes it whole, and a write for that SMID itself is made as
+// the whole row.
+TEST_F(ExperienceStoreTest, AFailedWriteOwesItsRowToTheNextWriteTransaction) {
+    Seed({{"stored", "s", "4", "0"}});
+    DirectConnection direct(path_);
+    direct.Exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON datastore WHEN new.SMID = 'a' BEGIN SELECT RAISE(ABORT, "
+        "'refused'); END");
+    EXPECT_EQ(store_.InsertExperience("a", "text of a", 0, 0), 1);
+    EXPECT_EQ(store_.LastError(), "refused");
+    EXPECT_TRUE(store_.Owes("a"));
+    // While the trigger is there, the other SMIDs' writes go through all the same, and a's row
+    // stays owed.
+    const HeldRow stored{4, 0, true};
+    EXPECT_EQ(store_.UpdateField("stored", MakeUpdateRequest("ExpInvalidated", "INTEGER", 1.0), stored), 0);
+    EXPECT_TRUE(store_.Owes("a"));
+    EXPECT_EQ(store_.UpdateField("a", MakeUpdateRequest("ExpSessionCount", "INTEGER", 1.0), stored), 1);
+    EXPECT_EQ(store_.LastError(), "refused");
+    direct.Exec("DROP TRIGGER refuse");
+
+    EXPECT_EQ(store_.InsertExperience("b", "text of b", 0, 0), 0);
+    EXPECT_FALSE(store_.Owes("a"));
+    EXPECT_FALSE(store_.Owes("stored"));
+    EXPECT_EQ(StoredRows(),
+              (std::vector<Row>{
+                  {"stored", "s", "4", "1"}, {"a", "text of a", "1", "0"}, {"b", "text of b", "0", "0"}}));
+}
+
+TEST_F(ExperienceStoreTest, AnUpdateThatShouldHaveChangedARowAndChangedNoneFails) {
+    Seed({{"a", "x", "0", "0"}});
+    const HeldRow expected{0, 0, true};
+    EXPECT_EQ(store_.UpdateField("absent", MakeUpdateRequest("ExpSessionCount", "INTEGER", 1.0), expected),
+              1);
+    EXPECT_EQ(store_.LastError(), "no row of the SMID to update");
+    // Without the text there is no row to make: it stays owed, and every later write for it fails.
+    EXPECT_EQ(store_.UpdateField("absent", MakeUpdateRequest("ExpInvalidated", "INTEGER", 1.0), expected), 1);
+    // The other SMIDs' writes go through all the same.
+    EXPECT_EQ(store_.UpdateField("a", MakeUpdateRequest("ExpSessionCount", "INTEGER", 2.0), expected), 0);
+    // With its text it is stored whole, with what was owed.
+    EXPECT_EQ(store_.UpdateField("absent", MakeUpdateRequest("Content", "TEXT", "late"), expected), 0);
+    EXPECT_EQ(StoredRows(), (std::vector<Row>{{"a", "x", "2", "0"}, {"absent", "late", "1", "1"}}));
+    // An SMID of which no row is expected changes none without failing.
+    EXPECT_EQ(store_.UpdateField("other", MakeUpdateRequest("ExpInvalidated", "INTEGER", 1.0)), 0);
+}
+
+// The start-up's held writes: each column of each SMID is written once, by its last change, in
+// one statement over all of that SMID's rows.
+TEST_F(ExperienceStoreTest, HeldWritesOfOneSmidAreWrittenOnceWhateverItsRows) {
+    Seed({{"a", "1", "0", "0"}, {"a", "2", "0", "0"}, {"b", "3", "0", "0"}, {"a", "4", "0", "0"}});
+    DirectConnection direct(path_);
+    direct.Exec("CREATE TABLE updated (n INTEGER)");
+    direct.Exec(
+        "CREATE TRIGGER count_updates AFTER UPDATE ON datastore BEGIN INSERT INTO updated VALUES (1); END");
+    store_.HoldWrites();
+    for (const char* text : {"2", "3", "4"})
+        EXPECT_EQ(store_.UpdateField("a", MakeUpdateRequest("Content", "TEXT", text)), 0);
+    EXPECT_EQ(store_.UpdateField("b", MakeUpdateRequest("ExpSessionCount", "INTEGER", 5.0)), 0);
+    EXPECT_EQ(direct.Query("SELECT count(*) FROM updated"), std::vector<Row>{{"0"}});
+    EXPECT_EQ(store_.ReleaseWrites(true), 0);
+    EXPECT_EQ(StoredRows(),
+              (std::vector<Row>{
+                  {"a", "4", "0", "0"}, {"a", "4", "0", "0"}, {"b", "3", "5", "0"}, {"a", "4", "0", "0"}}));
+    // Three rows of a, one of b, each updated once.
+    EXPECT_EQ(direct.Query("SELECT count(*) FROM updated"), std::vector<Row>{{"4"}});
+
+    // Dropped, nothing is written.
+    store_.HoldWrites();
+    EXPECT_EQ(store_.UpdateField("a", MakeUpdateRequest("Content", "TEXT", "gone")), 0);
+    EXPECT_EQ(store_.ReleaseWrites(false), 0);
+    EXPECT_EQ(StoredRows()[0], (Row{"a", "4", "0", "0"}));
+}
+
+// Another writer's file in UTF-16: the engine would turn bytes that are not UTF-8 into U+FFFD and
+// two SMIDs into one. The rows are read all the same; the start-up is told.
+TEST(ExperienceStoreEncodingTest, AFileWhoseTextIsNotUtf8IsReadAndSaidToBeForeign) {
+    TempDir dir;
+    const std::string path = dir.file("utf16.db");
+    for (const char* encoding : {"UTF-16le", "UTF-16be"}) {
+        SCOPED_TRACE(encoding);
+        std::filesystem::remove(std::filesystem::u8path(path));
+        {
+            DirectConnection direct(path);
+            direct.Exec(std::string("PRAGMA encoding = '") + encoding + "'");
+            direct.Exec(kCreateTable);
+            direct.Insert({{"plain", "text", "2", "1"}});
+        }
+        ExperienceStore store;
+        store.Open(path);
+        const ReadResult read = ReadRowsFrom(store);
+        EXPECT_EQ(read.outcome, ReadOutcome::ForeignText);
+        EXPECT_EQ(read.table, (std::vector<Row>{{"plain", "text", "2", "1"}}));
+        EXPECT_EQ(store.LastError(), encoding);
+    }
+    // Without a table yet, the library's table would be made in that encoding: foreign too.
+    std::filesystem::remove(std::filesystem::u8path(path));
+    {
+        DirectConnection direct(path);
+        direct.Exec("PRAGMA encoding = 'UTF-16le'");
+        direct.Exec("CREATE TABLE other (x)");
+    }
+    ExperienceStore store;
+    store.Open(path);
+    EXPECT_EQ(ReadRowsFrom(store).outcome, ReadOutcome::ForeignText);
+}
+
 // A list with more SMIDs than one statement can bind, "smid-0", "smid-1", ..., seeded between two
 // rows that must survive.
 class LongDeletionTest : public ExperienceStoreTest {
@@ -392,13 +498,13 @@ TEST_F(LongDeletionTest, ACommitBlockedByAReaderDeletesNothingAndLeavesNoTransac
     EXPECT_EQ(StoredCount(), seededCount_ + 1);
 }
 
-// Every statement operation of store reports 1, with a reason; ReadEach reads nothing.
+// Every statement operation of store reports 1, with a reason; ReadRows reads nothing.
 void ExpectEveryStatementRefused(ExperienceStore& store) {
     EXPECT_EQ(store.InsertExperience("a", "x", 0, 0), 1);
     EXPECT_FALSE(store.LastError().empty());
     EXPECT_EQ(store.UpdateField("a", MakeUpdateRequest("Content", "TEXT", "y")), 1);
     EXPECT_EQ(store.DeleteExperiences({"a"}), 1);
-    const ReadResult read = ReadEachFrom(store);
+    const ReadResult read = ReadRowsFrom(store);
     EXPECT_EQ(read.outcome, ReadOutcome::Unreadable);
     EXPECT_TRUE(read.table.empty());
 }
@@ -438,7 +544,7 @@ TEST_F(ExperienceStoreTest, ClosingEndsTheConnectionAndReopeningFindsTheRows) {
     store_.Close();
 
     store_.Open(path_);
-    EXPECT_EQ(ReadEachFrom(store_).table, (std::vector<Row>{{"a", "x", "1", "0"}}));
+    EXPECT_EQ(ReadRowsFrom(store_).table, (std::vector<Row>{{"a", "x", "1", "0"}}));
 
     // Opening another file drops the first connection: writes go to the new file.
     const std::string otherPath = dir_.file("other.db");

@@ -2,6 +2,7 @@
 
 import ctypes
 import enum
+import threading
 import weakref
 from types import TracebackType
 from typing import Any, Callable, Optional, Tuple, Type, Union
@@ -62,16 +63,26 @@ def _read(pointer: Optional[int], length: int) -> str:
     return _to_str(ctypes.string_at(pointer, length))
 
 
+class _Pending(threading.local):
+    """The exception a host method raised during the calling thread's call in
+    progress. Callbacks run on the thread of the call that makes them, so the
+    slot is the thread's: a call from a second thread, which the library
+    refuses, cannot take or clear the first one's."""
+
+    exception: Optional[BaseException] = None
+
+
+_pending = _Pending()
+
+
 class _Session:
-    """What the callbacks need: the host, the library and the exception a host
-    method raised during the call in progress. The Sdk owns it; nothing in it
+    """What the callbacks need: the host and the library. The Sdk owns it; nothing in it
     points back at the Sdk, so that an Sdk that goes out of scope is released
     at once (by its finalizer), not at the next garbage collection."""
 
     def __init__(self, lib: Any, host: Host) -> None:
         self.lib = lib
         self.host = host
-        self.pending: Optional[BaseException] = None
         self.released = False
         # The library keeps these function pointers until it releases the
         # host: they live as long as the session does.
@@ -91,8 +102,8 @@ class _Session:
                     _interrupts.leave_host(outer)
                 return 0
             except BaseException as exception:  # re-raised by Sdk._call
-                if self.pending is None:
-                    self.pending = exception
+                if _pending.exception is None:
+                    _pending.exception = exception
                 return 1
         return callback
 
@@ -210,13 +221,12 @@ class Sdk:
         """Calls the library and re-raises an exception that a host method
         raised meanwhile, whatever the status: a call made from inside a
         callback restores the outer call's pending exception."""
-        session = self._session
-        outer, session.pending = session.pending, None
+        outer, _pending.exception = _pending.exception, None
         try:
             with _interrupts.deferred():
                 result = function(*arguments)
         finally:
-            raised, session.pending = session.pending, outer
+            raised, _pending.exception = _pending.exception, outer
         if raised is not None:
             raise raised
         return result

@@ -172,3 +172,41 @@ def test_statuses_map_to_results_and_exceptions(status, expected):
             sdk._run(function)
     sdk.close()
     assert _sdk._OK == 0
+
+
+def test_a_second_threads_call_neither_takes_nor_clears_the_first_ones_exception():
+    # The host exception of a call in progress is held for the thread that
+    # made the call: another thread's call (which the library refuses) may
+    # start and end while it is held.
+    import threading
+    host = RecordingHost()
+    with experimentation.Sdk(host) as sdk:
+        inside, proceed = threading.Event(), threading.Event()
+        outcome = {}
+
+        def in_library():
+            inside.set()
+            proceed.wait(timeout=30)
+            return 0
+
+        def second_thread():
+            try:
+                outcome["status"] = sdk._call(in_library)
+            except BaseException as exception:
+                outcome["raised"] = exception
+
+        thread = threading.Thread(target=second_thread)
+        thread.start()
+        assert inside.wait(timeout=30)
+        raised = HostError("first thread's")
+
+        def failing():
+            raise raised
+
+        # The first thread's host method raises while the second is inside.
+        assert sdk._session.guard(failing)() == 1
+        proceed.set()
+        thread.join()
+        assert outcome == {"status": 0}
+        assert _sdk._pending.exception is raised
+        _sdk._pending.exception = None

@@ -67,11 +67,18 @@ def test_a_host_method_that_looks_like_one_but_is_not_is_a_warning():
 
 class InterruptAfter(RecordingHost):
     """Sends SIGINT, from another thread, just after the given host call
-    returns: while the library runs C code, as a Ctrl-C does."""
+    returns: while the library runs C code, as a Ctrl-C does. The thread is
+    started beforehand and woken by the host call; it sends the signal only
+    while that same library call is in progress, and gives up once stop()."""
 
     def __init__(self, line, **keywords):
         super().__init__(**keywords)
         self.line = line
+        self.call = None
+        self.seen = threading.Event()
+        self.stopped = threading.Event()
+        self.thread = threading.Thread(target=self._interrupt_once, daemon=True)
+        self.thread.start()
 
     def log(self, line):
         super().log(line)
@@ -81,21 +88,32 @@ class InterruptAfter(RecordingHost):
         super().perform_action(action, text)
         self._interrupt_if(action)
 
+    def stop(self):
+        self.stopped.set()
+        self.seen.set()
+        self.thread.join()
+
     def _interrupt_if(self, seen):
         if seen != self.line:
             return
         self.line = None
-        threading.Thread(target=_interrupt_once_in_the_library,
-                         args=(threading.main_thread().ident,)).start()
+        frame = sys._getframe()
+        while frame.f_code.co_name != "_call":
+            frame = frame.f_back
+        self.call = frame
+        self.seen.set()
 
-
-def _interrupt_once_in_the_library(main):
-    # The main thread gives the interpreter up only when this callback has
-    # returned into the library (the switch interval is long): its innermost
-    # Python frame is then the binding's call of the C function.
-    while sys._current_frames()[main].f_code.co_name != "_call":
-        time.sleep(0)
-    os.kill(os.getpid(), signal.SIGINT)
+    def _interrupt_once(self):
+        main = threading.main_thread().ident
+        self.seen.wait()
+        # The main thread gives the interpreter up only when this callback
+        # has returned into the library (the switch interval is long): its
+        # innermost Python frame is then the binding's call of the C function.
+        while not self.stopped.is_set():
+            if sys._current_frames()[main] is self.call:
+                os.kill(os.getpid(), signal.SIGINT)
+                return
+            time.sleep(0)
 
 
 @pytest.fixture
@@ -119,17 +137,23 @@ def test_ctrl_c_during_a_call_is_a_host_exception_at_the_next_callback(
         plain.take()
         sdk.handle_response(simple_response("e", "c"))
         complete = plain.take()
-    for attempt in range(20):
+    for attempt in range(200):
         host = InterruptAfter("Data read for SMIDe")
         with experimentation.Sdk(host) as sdk:
             host.take()
-            with pytest.raises(KeyboardInterrupt):
+            try:
                 sdk.handle_response(simple_response("e", "c"))
+                interrupted = False
+            except KeyboardInterrupt:
+                interrupted = True
+            host.stop()
             lines = host.take()
             assert "Exception ignored" not in capfd.readouterr().err
             # The object stays usable, and no interrupt is left over.
             assert sdk.handle_response(simple_response("f", "c")) \
                 is Error.SUCCESS
+        if not interrupted:
+            continue  # the other thread came after the call: try again
         assert lines[0] == "Log: Data read for SMIDe"
         if len(lines) < len(complete):
             # The callback that got the interrupt failed before its host

@@ -1,9 +1,0 @@
-#include "scenario.h"
-
-namespace expsim {
-
-bool ChangesExperiences(StepKind kind) {
-    return kind != StepKind::kIsValid && kind != StepKind::kDescribe;
-}
-
-}  // namespace expsim
