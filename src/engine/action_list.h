@@ -15,8 +15,10 @@
 
 namespace experimentation {
 
-// Where a text lies in EventActionMaps::texts.
+// Where a text lies: in EventActionMaps::texts, or, with kInResponse set in its length, in
+// EventActionMaps::response.
 struct TextSpan {
+    static constexpr std::uint32_t kInResponse = 0x80000000u;
     std::uint32_t offset = 0;
     std::uint32_t length = 0;
 };
@@ -40,9 +42,13 @@ struct EventActions {
 struct EventActionMaps {
     static constexpr std::uint32_t kNoAction = UINT32_MAX;
 
-    // The actions' texts and decoded references: the intake's buffer while the maps are made, the
-    // registry's own once they are set.
+    // The texts of the maps: the intake's buffer while the maps are made, the registry's own once
+    // they are set.
     std::string_view texts;
+    // The response the maps were read from, when the registry keeps it whole (a stored row that the
+    // start-up read, which is the engine's to keep rather than to copy): the actions' own bytes lie
+    // there, the rest in texts. Empty otherwise.
+    std::string_view response;
     std::vector<NamedAction> AG;               // by name, in byte order, each once
     std::vector<EventActions> EventActionMap;  // by name, in byte order, each once
     // Every event's actions, one event after another: indices into AG, or kNoAction for a name
@@ -53,7 +59,11 @@ struct EventActionMaps {
     std::vector<TextSpan> manifests;
     std::vector<TextSpan> files;
 
-    std::string_view Text(TextSpan span) const { return texts.substr(span.offset, span.length); }
+    std::string_view Text(TextSpan span) const {
+        return (span.length & TextSpan::kInResponse) != 0
+                   ? response.substr(span.offset, span.length & ~TextSpan::kInResponse)
+                   : texts.substr(span.offset, span.length);
+    }
     // nullptr when the map has no entry for event.
     const EventActions* FindEvent(const std::string& event) const;
 };

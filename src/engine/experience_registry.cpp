@@ -113,9 +113,14 @@ void ExperienceRegistry::SetCounters(const std::string& smid, const ExperienceCo
     validity_[Record(smid)].counters = counters;
 }
 
-void ExperienceRegistry::SetEventActionMaps(const std::string& smid, EventActionMaps maps) {
+void ExperienceRegistry::SetEventActionMaps(const std::string& smid, EventActionMaps maps,
+                                            std::string response) {
     maps.texts = texts_.Store(maps.texts);
-    entries_[Record(smid)].record.maps = std::move(maps);
+    Entry& entry = entries_[Record(smid)];
+    // The entry's own string, which never moves (the entries never do), is what the maps view.
+    entry.response = std::move(response);
+    maps.response = entry.response;
+    entry.record.maps = std::move(maps);
 }
 
 std::int32_t ExperienceRegistry::GetInSessionCount(const std::string& smid) {

@@ -67,9 +67,11 @@ public:
     // maps, counters 0, both limits 0, no expiry) for an smid that has none.
     void SetLimits(const std::string& smid, const ExperienceLimits& limits);
     void SetCounters(const std::string& smid, const ExperienceCounters& counters);
-    // Takes the maps in whole, their texts copied into the registry's own arena; a caller that
-    // keeps its own maps passes a copy, made before the record is touched.
-    void SetEventActionMaps(const std::string& smid, EventActionMaps maps);
+    // Takes the maps in whole, their texts copied into the registry's own arena, and response, the
+    // text maps.response views, kept as it is; a caller that keeps its own maps passes a copy,
+    // made before the record is touched.
+    void SetEventActionMaps(const std::string& smid, EventActionMaps maps,
+                            std::string response = std::string());
     std::int32_t GetInSessionCount(const std::string& smid);
     std::int32_t GetExpSessionCount(const std::string& smid);
     // One completion: the first of the session also counts a session.
@@ -122,6 +124,7 @@ private:
     struct Entry {
         std::string smid;
         ExperienceRecord record;  // its counters are the Validity's, copied by Find
+        std::string response;     // the text that record.maps.response views, when kept
     };
 
     // The index of smid's record, or kAbsent.

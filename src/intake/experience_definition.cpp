@@ -21,18 +21,20 @@ std::int32_t LimitOf(const ReadNumber& limit) {
     return limit.member.Is(ValueType::Number) ? SaturatingInt32(limit.number) : kNoLimit;
 }
 
-// Offsets into the maps' texts are 32 bits wide; a response of four gigabytes is refused as too
-// large for memory.
+// Offsets and lengths in the maps' texts are 31 bits wide; a response of two gigabytes is refused as
+// too large for memory.
 std::uint32_t Offset(std::size_t offset) {
-    if (offset > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+    if (offset >= TextSpan::kInResponse) throw std::bad_alloc();
     return static_cast<std::uint32_t>(offset);
 }
 
 // Where a reference's bytes lie in the texts: in its action's text when they are there as they
 // are, else appended decoded.
 TextSpan SpanOf(const ReadReference& reference, const TextSpan& action, std::string& texts) {
-    if (reference.textual)
-        return TextSpan{Offset(action.offset + reference.inAction), Offset(reference.length)};
+    if (reference.textual) {
+        return TextSpan{Offset(action.offset + reference.inAction),
+                        Offset(reference.length) | (action.length & TextSpan::kInResponse)};
+    }
     const TextSpan span{Offset(texts.size()), Offset(reference.decoded.size())};
     texts += reference.decoded;
     return span;
@@ -112,13 +114,18 @@ std::vector<std::string> TakeContexts(ResponseRead& response) {
     return std::move(response.contexts);
 }
 
-EventActionMaps TakeEventActionMaps(ResponseRead& response, const char* text) {
+EventActionMaps TakeEventActionMaps(ResponseRead& response, const char* text, bool inResponse) {
     EventActionMaps maps;
+    if (inResponse) maps.response = text;
     std::string& texts = response.texts;
     texts.clear();
     maps.AG.reserve(response.actions.size());
     for (ReadAction& action : response.actions) {
-        const TextSpan span = Append(texts, action.Text(text));
+        // An action's own bytes stay where they are in a response that is kept.
+        const TextSpan span =
+            inResponse && action.inResponse
+                ? TextSpan{Offset(action.begin), Offset(action.length) | TextSpan::kInResponse}
+                : Append(texts, action.Text(text));
         maps.AG.push_back(NamedAction{Append(texts, action.name), span});
     }
     // The requests go in the order of the actions' names: every manifest, then every file.

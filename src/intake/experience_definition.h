@@ -31,11 +31,12 @@ std::int32_t SmTypeOf(const ResponseRead& response);
 // no array.
 std::vector<std::string> TakeContexts(ResponseRead& response);
 
-// "AG" and "EventActionMap": the actions' texts, copied from text (the response's own, that
-// response was read from) into response's buffer, which the maps' texts view; each event's actions
-// by their place in AG; and the content references of the actions. REQUIRES:
-// FindDefinitionFault(response) is empty.
-EventActionMaps TakeEventActionMaps(ResponseRead& response, const char* text);
+// "AG" and "EventActionMap": the actions' texts, from text (the response's own, that response was
+// read from), each event's actions by their place in AG, and the content references of the
+// actions. The maps' texts view response's buffer; with inResponse, the actions' own bytes are
+// left in text, which the maps' response views (the caller keeps text for them), else they are
+// copied too. REQUIRES: FindDefinitionFault(response) is empty.
+EventActionMaps TakeEventActionMaps(ResponseRead& response, const char* text, bool inResponse = false);
 
 }  // namespace experimentation
 

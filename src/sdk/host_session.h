@@ -53,6 +53,13 @@ public:
     ResponseRead& ResponseScratch() noexcept { return responseScratch_; }
     // KnownExperiences in byte order, for the list responses.
     KnownOrder& Known() noexcept { return known_; }
+    // The stored row whose text the start-up hands to HandleExpResponse, which the registry may
+    // keep rather than copy when the row is taken in as a new experience; nullptr for none.
+    void LendRow(std::string* row) noexcept { lentRow_ = row; }
+    // The lent row when response is its text; nullptr otherwise.
+    std::string* LentRow(const char* response) const noexcept {
+        return lentRow_ != nullptr && lentRow_->c_str() == response ? lentRow_ : nullptr;
+    }
 
 private:
     class CallScope;
@@ -68,6 +75,7 @@ private:
     DiagnosticsBook notes_;
     ResponseRead responseScratch_;
     KnownOrder known_;
+    std::string* lentRow_ = nullptr;
 };
 
 }  // namespace experimentation

@@ -106,7 +106,11 @@ bool RegisterDefinition(const IntakeParts& sdk, const std::string& smid, Respons
         sdk.experiences.SetCounters(smid, ExperienceCounters());
         sdk.host.Log(texts::kLogFreshConfig);
     }
-    sdk.experiences.SetEventActionMaps(smid, TakeEventActionMaps(read, response));
+    // A stored row that the start-up lent is kept whole, its actions' bytes where they are; any
+    // other text is the host's, and its actions are copied.
+    std::string* row = sdk.host.LentRow(response);
+    sdk.experiences.SetEventActionMaps(smid, TakeEventActionMaps(read, response, row != nullptr),
+                                       row != nullptr ? std::move(*row) : std::string());
     return keepsStoredRow;
 }
 

@@ -406,6 +406,18 @@ void ExpectSameDefinition(const std::string& text, JsonObject& tree, ResponseRea
     EXPECT_EQ(keptFiles, files);
     for (const char* event : {"sm_init", "sm_end", "go", "absent"})
         EXPECT_EQ(MapDeliveries(maps, event), TreeDeliveries(tree, event)) << event;
+
+    // The same when the actions' bytes are left in the response, which the registry then keeps.
+    ResponseRead again;
+    ASSERT_TRUE(ReadResponse(text.c_str(), again));
+    const EventActionMaps inResponse = TakeEventActionMaps(again, text.c_str(), true);
+    for (const char* event : {"sm_init", "sm_end", "go", "absent"})
+        EXPECT_EQ(MapDeliveries(inResponse, event), TreeDeliveries(tree, event))
+            << event << ", in the response";
+    std::vector<std::string> inResponseFiles;
+    for (const TextSpan& span : inResponse.files)
+        inResponseFiles.emplace_back(inResponse.Text(span));
+    EXPECT_EQ(inResponseFiles, files);
 }
 
 TEST(ResponseOracle, TheOnePassReadingAgreesWithTheRulesOnTheTree) {
