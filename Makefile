@@ -1,6 +1,7 @@
 # The two commands a newcomer runs, over the CMake presets:
 #   make demo   install what is missing, build, and replay the onboarding example with expsim
-#   make test   install what is missing, build with ASan and UBSan, and run every test
+#   make test   install what is missing, build with ASan and UBSan, and run every test (the cross
+#               builds' and the WebAssembly build's beside them)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: deps test-deps demo test build-asan build-release clean docs docs-test
@@ -29,6 +30,7 @@ demo: deps
 	cmake --build --preset release --target expsim -j $(JOBS)
 	build/release/tools/expsim/expsim run examples/onboarding/scenario.json
 	build/release/tools/expsim/expsim report examples/onboarding/scenario.json -o build/release/onboarding-report.html
+	@echo "The same in a web page, nothing installed: make playground, then open build/playground/index.html (docs/playground.md)"
 
 # make test runs its legs side by side, each leg's output in build/logs/<leg>.log, prints one line
 # for each leg (passed, FAILED or skipped, with its time, its tests and their skips), then checks
@@ -37,6 +39,8 @@ demo: deps
 #   fuzz-smoke     each fuzz target for a few seconds
 #   windows, windows-x86, linux-aarch64
 #                  the cross builds of CROSS_PRESETS and their suites, under Wine or qemu-user
+#   wasm           the WebAssembly build, its suites under Node and the playground's in Chromium
+#                  (make wasm-test; WASM_TEST=off leaves it out), with WASM_JOBS jobs (JOBS / 2)
 # A cross build whose compiler and emulator this machine cannot install is skipped with a line that
 # says why. CROSS_PRESETS="..." picks cross builds (empty: none); WINDOWS_TEST=off leaves out the two
 # Windows ones. The ASan build uses JOBS jobs, each other leg CROSS_JOBS (JOBS / 4, at least 1).
@@ -47,14 +51,17 @@ ifeq ($(WINDOWS_TEST),off)
 CROSS_PRESETS := $(filter-out windows windows-x86,$(CROSS_PRESETS))
 endif
 CROSS_JOBS ?= $(shell j=$$(( $(JOBS) / 4 )); echo $$(( j > 0 ? j : 1 )))
-TEST_LEGS := linux-x86_64 fuzz-smoke $(CROSS_PRESETS)
+WASM_TEST ?= auto
+WASM_JOBS ?= $(shell j=$$(( $(JOBS) / 2 )); echo $$(( j > 0 ? j : 1 )))
+WASM_LEGS := $(if $(filter off,$(WASM_TEST)),,wasm)
+TEST_LEGS := linux-x86_64 fuzz-smoke $(CROSS_PRESETS) $(WASM_LEGS)
 LOG_DIR := build/logs
 
 .PHONY: all-test-deps $(addprefix leg-,$(TEST_LEGS)) $(addprefix test-,$(TEST_LEGS))
 
 # One install for every leg, before they start.
 all-test-deps:
-	@scripts/install-deps.sh $(TEST_PACKAGES) $$(scripts/cross-build.sh packages $(CROSS_PRESETS))
+	@scripts/install-deps.sh $(TEST_PACKAGES) $$(scripts/cross-build.sh packages $(CROSS_PRESETS) $(WASM_LEGS))
 
 test: all-test-deps
 	@rm -rf $(LOG_DIR) && mkdir -p $(LOG_DIR)
@@ -251,3 +258,39 @@ desktop-demo: deps desktop-deps
 desktop-test: build-asan desktop-deps
 	$(call build_desktop_host,build/asan,$(DESKTOP_DIR)/asan,-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS=$(DESKTOP_SANITIZER_FLAGS)")
 	ctest --test-dir $(DESKTOP_DIR)/asan/build --output-on-failure -j $(JOBS)
+
+# The WebAssembly build with Debian's emscripten (docs/playground.md): the library, expsim's engine
+# and the playground page.
+#   make playground         build/playground/: the page, served from any folder or opened from disk
+#   make wasm-test          build with the wasm preset, run its tests under Node and the page's
+#                           in headless Chromium
+#   make playground-bench   the page's figures beside the native library's (not a test)
+# make test runs it as its leg "wasm" where emscripten can be installed.
+.PHONY: wasm-deps wasm-build wasm-test test-wasm playground playground-bench
+
+wasm-deps:
+	@scripts/install-deps.sh $$(scripts/cross-build.sh packages wasm)
+
+wasm-build: wasm-deps
+	cmake --preset wasm
+	cmake --build --preset wasm -j $(JOBS)
+
+wasm-test: wasm-build
+	@status=0; ctest --preset wasm -j $(JOBS) || status=$$?; scripts/report-skips.sh build/wasm; exit $$status
+
+test-wasm:
+	@scripts/cross-build.sh check wasm || exit 0; \
+	  $(MAKE) --no-print-directory wasm-test JOBS=$(WASM_JOBS)
+
+playground: wasm-deps
+	cmake --preset wasm
+	cmake --build --preset wasm --target playground -j $(JOBS)
+	@echo "The playground is built: open build/playground/index.html in a browser, or serve build/playground/"
+
+playground-bench: wasm-deps deps
+	cmake --preset wasm
+	cmake --build --preset wasm --target playground -j $(JOBS)
+	cmake --preset release
+	cmake --build --preset release --target playground_native_sessions -j $(JOBS)
+	node tests/playground/benchmark.js build/playground . build/wasm/tools/playground/tests/work \
+	  build/release/tools/playground/playground_native_sessions

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# What the cross builds (CMake presets windows, windows-x86, linux-aarch64) need, and whether this
+# What the cross builds (CMake presets windows, windows-x86, linux-aarch64, wasm) need, and whether this
 # machine can run them: their compilers and emulators are installed, or apt-get can install them on
 # an x86-64 Debian machine as root (or with sudo).
 #
@@ -16,6 +16,8 @@ packages_of() {
     windows) echo g++-mingw-w64-x86-64-posix wine64 lld llvm unzip ;;
     windows-x86) echo g++-mingw-w64-i686-posix wine64 wine32:i386 lld llvm unzip ;;
     linux-aarch64) echo g++-aarch64-linux-gnu qemu-user ;;
+    # The playground's tests drive Debian's chromium; Node runs the tests, unless it is there.
+    wasm) echo emscripten chromium; command -v node >/dev/null || echo nodejs ;;
     *) echo "cross-build.sh: no preset $1" >&2; return 1 ;;
   esac
   command -v npm >/dev/null || echo npm
@@ -27,6 +29,7 @@ programs_of() {
     windows) echo x86_64-w64-mingw32-g++-posix wine64 ;;
     windows-x86) echo i686-w64-mingw32-g++-posix wine64 wine32 ;;
     linux-aarch64) echo aarch64-linux-gnu-g++ qemu-aarch64 ;;
+    wasm) echo emcc node ;;
   esac
 }
 
@@ -48,7 +51,7 @@ reason_against() {
   [ -z "$missing" ] && return 0
   if ! command -v apt-get >/dev/null || ! command -v dpkg >/dev/null; then
     echo "its cross compiler and emulator are not installed and there is no apt-get to install them"
-  elif [ "$(dpkg --print-architecture)" != amd64 ]; then
+  elif [ "$1" != wasm ] && [ "$(dpkg --print-architecture)" != amd64 ]; then
     echo "Debian's cross compilers and Wine for it are installed on amd64 machines only"
   elif [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
     echo "installing its cross compiler and emulator needs root or sudo"

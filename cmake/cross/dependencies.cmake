@@ -1,4 +1,4 @@
-# The dependencies of a cross build (Windows x86-64 and x86, Linux aarch64), prepared in
+# The dependencies of a cross build (Windows x86-64 and x86, Linux aarch64, WebAssembly), prepared in
 # EXPERIMENTATION_CROSS_DEPS_DIR (set by cmake/toolchains/cross_dependencies.cmake) from what the
 # Linux machine has, so that nothing fetched is ever committed:
 #
@@ -101,9 +101,11 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   target_link_libraries(experimentation_sqlite3 PUBLIC Threads::Threads m)
 endif()
 # The package generated its amalgamation's parser with UPDATE and DELETE ... LIMIT, which the engine's
-# code must then be compiled with too. No extension is ever loaded into the host's process.
+# code must then be compiled with too. No extension is ever loaded into the host's process. A build
+# may add its own options (EXPERIMENTATION_CROSS_SQLITE_DEFINITIONS: cmake/wasm/sqlite_options.cmake).
 target_compile_definitions(experimentation_sqlite3 PRIVATE SQLITE_ENABLE_UPDATE_DELETE_LIMIT
-                                                           SQLITE_OMIT_LOAD_EXTENSION)
+                                                           SQLITE_OMIT_LOAD_EXTENSION
+                                                           ${EXPERIMENTATION_CROSS_SQLITE_DEFINITIONS})
 add_library(SQLite::SQLite3 ALIAS experimentation_sqlite3)
 # find_package(SQLite3) takes these as found and keeps the target above.
 set(SQLite3_INCLUDE_DIR ${cross_sqlite_dir} CACHE PATH "The SQLite amalgamation's folder" FORCE)

@@ -81,6 +81,16 @@ void create_errors_belong_to_their_thread(void) {
     experimentation_sdk* sdk = NULL;
     CHECK_INT(experimentation_sdk_create(NULL, NULL, &sdk), EXPERIMENTATION_E_INVALID_ARGUMENT);
     CHECK_STR(experimentation_last_create_error(), "host is null");
+#if defined(__EMSCRIPTEN__)
+    /* The two threads: none in the WebAssembly build, which has one. */
+    printf(
+        "Skipping c_api_tests/create_errors_belong_to_their_thread: needs threads; the WebAssembly build has "
+        "one\n");
+    (void)creators;
+    (void)threads;
+    (void)i;
+    return;
+#endif
     memset(creators, 0, sizeof creators);
     creators[1].refuse_config = 1;
     for (i = 0; i < 2; ++i)

@@ -20,9 +20,12 @@ using ordwin::serialize::JsonArray;
 constexpr char kSmid[] = "exp-1";
 // 2024-05-17T12:34:56 UTC.
 constexpr std::time_t kMay17At123456 = 1715949296;
-// A 32-bit time_t (MinGW's default on x86) ends in January 2038: the clock must go past it.
+// A 32-bit time_t (MinGW's default on x86) ends in January 2038: the clock must go past it. The
+// WebAssembly build's emscripten has no other, and skips the cases past 2038.
+#if !defined(__EMSCRIPTEN__)
 static_assert(sizeof(std::time_t) >= 8, "time_t must hold moments past 2038");
-constexpr std::time_t kJan1st2041 = 2240611200;
+#endif
+constexpr long long kJan1st2041 = 2240611200;
 
 ExperienceCounters StoredCounters(std::int32_t expSessionCount) {
     ExperienceCounters counters;
@@ -117,7 +120,7 @@ TEST(ExperienceRegistryLimits, UnknownSmidGetsTheDefaultRecord) {
 }
 
 TEST(ExperienceRegistryLimits, EarlierRulesKeepTheCountCheckFromRunning) {
-    const std::time_t now = kMay17At123456;
+    std::time_t now = kMay17At123456;
     ExperienceRegistry registry(true, [now] { return now; });
 
     registry.SetLimits("invalidated", Limits(-1, -1));
@@ -171,9 +174,6 @@ TEST(ExperienceRegistryExpiry, ComparesTheFirst18CharactersWithTheUtcClock) {
         {"a blank instead of T", kMay17At123456, "2000-01-01 00:00:00", false},
         {"a trailing blank", kMay17At123456, "2000-01-01T00:00:00 ", false},
         {"a zone suffix", kMay17At123456, "2000-01-01T00:00:00Z", false},
-        {"a clock past 2038, short of the expiry", kJan1st2041, "2041-01-01T00:00:10", false},
-        {"a clock past 2038, at the expiry", kJan1st2041, "2041-01-01T00:00:00", true},
-        {"a clock past 9999 cannot be compared", 253402300800, "2000-01-01T00:00:00", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,10 +195,13 @@ TEST(ExperienceRegistryExpiry, TheNumberAgreesWithTheTexts) {
         "2024-05-17T12:34:50", "2024-05-17T12:34:49", "2024-05-17T12:35:00",
         "2024-12-31T23:59:59", "2025-01-01T00:00:00", "2024-13-45T99:99:99",
         "0000-00-00T00:00:00", "9999-99-99T99:99:99", "2024-05-17T12:34:5x"};
-    const std::time_t moments[] = {
+    const long long moments[] = {
         kMay17At123456 - 7, kMay17At123456 - 6, kMay17At123456, kMay17At123456 + 4, 1735689599, 1735689600, 0,
         253402300799};
-    for (const std::time_t now : moments) {
+    for (const long long moment : moments) {
+        // A 32-bit time_t holds no moment past 2038.
+        if (moment != static_cast<long long>(static_cast<std::time_t>(moment))) continue;
+        const std::time_t now = static_cast<std::time_t>(moment);
         ExperienceRegistry registry(false, [now] { return now; });
         for (const std::string& expiry : expiries) {
             SCOPED_TRACE(expiry + " at " + std::to_string(now));
@@ -236,6 +239,30 @@ TEST(ExperienceRegistryViews, ManyRecordsEachKeepTheirOwn) {
     EXPECT_EQ(registry.Find("exp-3000"), nullptr);
     EXPECT_FALSE(registry.IsValid("exp-3000")) << "a new SMID's default record is exhausted at once";
     EXPECT_NE(registry.Find("exp-3000"), nullptr);
+}
+
+TEST(ExperienceRegistryExpiry, ComparesAClockPast2038) {
+    if (sizeof(std::time_t) < 8) GTEST_SKIP() << "a 32-bit time_t holds no moment past 2038";
+    struct Case {
+        const char* name;
+        long long now;
+        const char* expiry;
+        bool expired;
+    };
+    const Case cases[] = {
+        {"short of the expiry", kJan1st2041, "2041-01-01T00:00:10", false},
+        {"at the expiry", kJan1st2041, "2041-01-01T00:00:00", true},
+        {"past 9999, which cannot be compared", 253402300800, "2000-01-01T00:00:00", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::time_t now = static_cast<std::time_t>(c.now);
+        ExperienceRegistry registry(false, [now] { return now; });
+        registry.SetLimits(kSmid, Limits(-1, -1, c.expiry));
+        EXPECT_EQ(registry.IsExpired(kSmid), c.expired);
+        EXPECT_EQ(registry.IsValid(kSmid), !c.expired);
+        EXPECT_EQ(registry.HasExpired(c.expiry), c.expired);
+    }
 }
 
 // The layout is checked character by character; it agrees with the pattern on every string one

@@ -8,7 +8,7 @@
 
 #include "expsim_invocation.h"
 #include "replay/database_folder.h"
-#include "replay/scenario_runner.h"
+#include "replay/recorded_replay.h"
 #include "scenario/scenario_reader.h"
 
 namespace expsim {
@@ -29,13 +29,8 @@ std::string Summaries(const std::string& steps) {
     const DatabaseFolder folder = DatabaseFolder::Fresh();
     testing::WriteFile(folder.path() / "s.json", "{\"steps\": [" + steps + "]}");
     const Scenario scenario = LoadScenario(folder.path() / "s.json");
-    const DatabaseFolder database = DatabaseFolder::Fresh();
-    StepRecorder recorder;
-    RunOptions options;
-    options.trace = true;
-    options.settle = true;
-    RunScenario(scenario, database.Prefix(), recorder, options);
-    const ReplayOutcome replay(recorder.steps());
+    const RecordedReplay recorded = RecordScenario(scenario);
+    const ReplayOutcome replay(recorded.recorder.steps());
     std::string text;
     for (const ExperienceOutcome& outcome : replay.Experiences())
         text += outcome.smid + ": " + outcome.Summary() + "\n";

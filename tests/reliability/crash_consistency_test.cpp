@@ -6,7 +6,7 @@
 // is the newest one handed in. The next child goes on from whatever the last one left.
 #include <gtest/gtest.h>
 
-#if !defined(_WIN32)
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -33,7 +33,7 @@ namespace experimentation {
 namespace testing {
 namespace {
 
-#if !defined(_WIN32)
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 
 std::string Definition(const std::string& smid, int revision) {
     return Response(smid, "\"SM_Type\":0,\"AGE\":[\"" + smid + "-ctx\"],\"AG\":{\"hello\":{\"say\":\"hi\"}," +

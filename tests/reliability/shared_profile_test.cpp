@@ -3,7 +3,7 @@
 // stored: a write that meets the other's lock waits for it instead of being dropped.
 #include <gtest/gtest.h>
 
-#if !defined(_WIN32)
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,7 +21,7 @@ namespace experimentation {
 namespace testing {
 namespace {
 
-#if !defined(_WIN32)
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 
 constexpr int kSessions = 40;
 
@@ -53,7 +53,9 @@ std::string Definition(const std::string& smid) {
 }
 
 TEST(SharedProfileTest, TwoInstancesOnOneDatabaseLoseNoCompletion) {
-    TempDir dir;
+    // In memory: the lock's wait is what is tested; a commit's fsync on a disk that the rest of the
+    // machine keeps busy can outlast it. (Without the wait, about a third of the writes fail there.)
+    TempDir dir(MemoryBackedTempBase());
     std::vector<pid_t> children;
     for (const char* smid : {"first", "second"}) {
         const pid_t child = fork();

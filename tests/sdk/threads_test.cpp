@@ -28,6 +28,8 @@ namespace experimentation {
 namespace testing {
 namespace {
 
+#if !defined(__EMSCRIPTEN__)
+
 constexpr char kRefusedPrefix[] = "Call refused, made while another thread's call is in progress: ";
 
 // "tour": its event "go" delivers one action, which carries the event's text; unlimited.
@@ -308,6 +310,14 @@ TEST(CInterfaceThreadsTest, AFunctionCalledFromAnotherThreadIsBusyAndADestroyWai
     EXPECT_EQ(firstStatus, EXPERIMENTATION_OK);
     // Gone with the call that was in progress.
     EXPECT_EQ(state.releases, 1);
+}
+
+#endif
+
+#else
+
+TEST(ThreadsTest, AreRefusedWhenTheyOverlap) {
+    GTEST_SKIP() << "needs threads; the WebAssembly build has one";
 }
 
 #endif

@@ -8,10 +8,11 @@
 namespace experimentation {
 namespace testing {
 
-TempDir::TempDir() {
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+
+TempDir::TempDir(const std::filesystem::path& base) {
     static std::atomic<unsigned> counter{0};
     std::random_device seed;
-    const auto base = std::filesystem::temp_directory_path();
     for (;;) {
         auto name = "experimentation-test-" + std::to_string(seed()) + "-" + std::to_string(counter++);
         path_ = base / name;
@@ -22,6 +23,13 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+std::filesystem::path MemoryBackedTempBase() {
+    std::error_code error;
+    const std::filesystem::path memory("/dev/shm");
+    if (std::filesystem::is_directory(memory, error)) return memory;
+    return std::filesystem::temp_directory_path();
 }
 
 std::string TempDir::prefix() const {

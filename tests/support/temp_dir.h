@@ -12,6 +12,8 @@ namespace testing {
 class TempDir {
 public:
     TempDir();
+    // A fresh folder under base instead.
+    explicit TempDir(const std::filesystem::path& base);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -25,6 +27,11 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// A folder in memory where the system has one (/dev/shm), else the temporary directory: for a test
+// whose subject is the lock between processes, not the disk, so that a disk slowed down by the rest
+// of the machine cannot make a commit outlast the lock's wait.
+std::filesystem::path MemoryBackedTempBase();
 
 }  // namespace testing
 }  // namespace experimentation

@@ -9,9 +9,8 @@
 #include "base/files.h"
 #include "check/expectations.h"
 #include "check/junit_report.h"
-#include "replay/database_folder.h"
 #include "replay/outcome.h"
-#include "replay/scenario_runner.h"
+#include "replay/recorded_replay.h"
 #include "scenario/scenario_reader.h"
 
 namespace expsim {
@@ -25,14 +24,10 @@ void Emit(std::ostream& out, const Record& record) {
 }
 
 ScenarioResults Replay(const Scenario& scenario, const std::string& file) {
-    const DatabaseFolder folder = DatabaseFolder::Fresh();
-    StepRecorder recorder;
-    RunOptions options;
-    options.trace = true;
-    options.settle = true;
-    RunScenario(scenario, folder.Prefix(), recorder, options);
-    const ReplayOutcome outcome(recorder.steps());
-    return {file, CheckExpectations(scenario, recorder.steps(), outcome, folder.path().string())};
+    const RecordedReplay replay = RecordScenario(scenario);
+    const ReplayOutcome outcome(replay.recorder.steps());
+    return {file,
+            CheckExpectations(scenario, replay.recorder.steps(), outcome, replay.folder.path().string())};
 }
 
 void WriteReadable(std::ostream& out, const ScenarioResults& results) {

@@ -12,9 +12,8 @@
 #include "check/expectations.h"
 #include "json/json_reader.h"
 #include "json/json_text.h"
-#include "replay/database_folder.h"
 #include "replay/outcome.h"
-#include "replay/scenario_runner.h"
+#include "replay/recorded_replay.h"
 #include "replay/taken_responses.h"
 #include "report/chain_drawing.h"
 #include "report/html_text.h"
@@ -479,13 +478,9 @@ std::string WriteScenarioReport(const std::string& file, const std::string& outp
     // Opened before the replay, so that a page that cannot be written runs nothing.
     std::ofstream stream;
     if (path != "-") stream = CreateOutputFile(path, "the report");
-    const DatabaseFolder folder = DatabaseFolder::Fresh();
-    StepRecorder recorder;
-    RunOptions options;
-    options.trace = true;
-    options.settle = true;
-    RunScenario(scenario, folder.Prefix(), recorder, options);
-    const std::string html = ScenarioReportHtml(scenario, file, recorder.steps(), folder.path().string());
+    const RecordedReplay replay = RecordScenario(scenario);
+    const std::string html =
+        ScenarioReportHtml(scenario, file, replay.recorder.steps(), replay.folder.path().string());
     if (path == "-") {
         out << html << std::flush;
         return path;
