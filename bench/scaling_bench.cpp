@@ -489,24 +489,7 @@ void BM_Scaled_ListResponseAgainstDelete(benchmark::State& state) {
         list += "\"" + NumberedSmid(index) + "\":{}";
     }
     list += "}";
-    auto restore = [&withdrawn](const std::string& file) {
-        const Connection connection(file);
-        connection.Run("BEGIN");
-        {
-            const PreparedStatement insertion(connection, kInsertRow);
-            for (std::size_t index : withdrawn) {
-                // Bound as they stand: they must outlive the step.
-                const std::string smid = NumberedSmid(index);
-                const std::string content = ScaledDefinition(index);
-                insertion.BindText(1, smid);
-                insertion.BindText(2, content);
-                insertion.BindInt(3, 0);
-                insertion.BindInt(4, 0);
-                insertion.RunAndReset();
-            }
-        }
-        connection.Run("COMMIT");
-    };
+    auto restore = [&withdrawn](const std::string& file) { InsertScaledRows(Connection(file), withdrawn); };
     std::unique_ptr<Connection> bare;
     RunInTurn(state,
               {
