@@ -2,7 +2,8 @@
 // in the page cache, as after any earlier run): the library's construction against what a host
 // would write itself, a step loop over the rows with nlohmann::json::parse of each, the two run in
 // turn. Also the growth of the peak resident set over the library's start-up, against the text
-// stored. Linux only: the processes are started with popen.
+// stored, for these 20 KB definitions and for 100,000 of 2 KB. Linux only: the processes are
+// started with popen.
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -19,10 +20,13 @@ namespace bench {
 namespace {
 
 constexpr std::size_t kFreshStartupRows = 10000;
+// The store of small definitions whose start-up memory is measured too: many rows, where what each
+// experience keeps beside its text counts most.
+constexpr std::size_t kManySmallRows = 100000;
 
 struct FreshStore {
-    FreshStore() {
-        const auto experiences = DistinctExperiences(kFreshStartupRows, kMediumDefinition, Contexts::kOneOwn);
+    FreshStore(std::size_t rows, std::size_t size) {
+        const auto experiences = DistinctExperiences(rows, size, Contexts::kOneOwn);
         for (const StoredExperience& experience : experiences)
             textBytes += static_cast<double>(experience.content.size());
         StoreExperiences(folder.DatabaseFile(), experiences);
@@ -34,7 +38,12 @@ struct FreshStore {
 
 // Written on first use, removed at exit.
 const FreshStore& Store() {
-    static const FreshStore store;
+    static const FreshStore store(kFreshStartupRows, kMediumDefinition);
+    return store;
+}
+
+const FreshStore& SmallStore() {
+    static const FreshStore store(kManySmallRows, kSmallDefinition);
     return store;
 }
 
@@ -67,6 +76,7 @@ void BM_FreshStartup(benchmark::State& state) {
     double library = 0;
     double host = 0;
     double growth = 0;
+    double smallGrowth = 0;
     double libraryProcessor = 0;
     double hostProcessor = 0;
     bool libraryFirst = true;
@@ -91,6 +101,9 @@ void BM_FreshStartup(benchmark::State& state) {
         hostProcessor += ofHost.processorNanoseconds;
         growth = ofLibrary.peakGrowth;
         state.SetIterationTime(ofLibrary.nanoseconds / 1e9);
+        state.PauseTiming();
+        smallGrowth = Probe("library", SmallStore().folder.Prefix()).peakGrowth;
+        state.ResumeTiming();
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["library_ns"] = library / iterations;
@@ -98,6 +111,7 @@ void BM_FreshStartup(benchmark::State& state) {
     state.counters["ratio"] = host > 0 ? library / host : 0;
     state.counters["processor_ratio"] = hostProcessor > 0 ? libraryProcessor / hostProcessor : 0;
     state.counters["peak_growth_per_text"] = growth / store.textBytes;
+    state.counters["peak_growth_per_text_2KB"] = smallGrowth / SmallStore().textBytes;
 }
 
 const bool kRegistered = [] {

@@ -18,8 +18,8 @@ ROWS = [
 ]
 
 # Figures measured in turn with their yardsticks in one benchmark: (goal number, benchmark,
-# figure, yardstick, goal). The times are the counters of each side, the ratio that of their
-# totals within each repetition.
+# figure, yardstick, goal[, figure's label, yardstick's label]). The times are the counters of each
+# side, the ratio that of their totals within each repetition.
 IN_TURN = [
     ("1", "BM_Read/2KB", "ReadJson", "SaxNullFloor", 3.5),
     ("1", "BM_Read/20KB", "ReadJson", "SaxNullFloor", 3.5),
@@ -31,7 +31,14 @@ IN_TURN = [
     ("2", "BM_Write_Action", "WriteJson", "WriterFloor", 1.25),
     ("2", "BM_Write_Definition", "WriteJson", "WriterFloor", 1.25),
     ("3", "BM_Intake", "HandleExpResponse_New", "ReadJson", 2.0),
+    ("16", "BM_Intake", "HandleExpResponse_New", "Nlohmann", 0.25),
     ("5", "BM_Startup", "Startup", "StartupFloor", 3.0),
+    ("12", "BM_Scaled_SetContextNames", "SharedHead", "DifferentHead", 1.3,
+     "SetContext, 100,000 machines, names sharing 18 bytes", "names differing from the first"),
+    ("14", "BM_Scaled_ListResponseAgainstDelete/1", "SMIDListResponse", "BareDelete", 1.15,
+     "SMIDListResponse withdrawing 1% of 100,000", "bare DELETE of the same rows"),
+    ("14", "BM_Scaled_ListResponseAgainstDelete/50", "SMIDListResponse", "BareDelete", 1.15,
+     "SMIDListResponse withdrawing 50% of 100,000", "bare DELETE of the same rows"),
     ("", "BM_CallGate", "CallGate", "IsExpValidInSession", None),
 ]
 
@@ -56,6 +63,8 @@ SCALED = [
     ("8", "BM_Scaled_SetContextNone", "SetContext, none advancing, per machine", 1.3),
     ("8", "BM_Scaled_SetContextOne", "SetContext, one advancing, per machine", 1.3),
     ("8", "BM_Scaled_SetContextEvery", "SetContext, every one advancing, per machine", 1.3),
+    ("13", "BM_Scaled_NewThenContext", "a new experience then a context, persistence", 2.0),
+    ("13", "BM_Scaled_NewThenContextLong", "the same, machines of 1,000 contexts, in memory", 2.0),
     ("", "BM_Scaled_IsValidEveryExperience", "IsExpValidInSession, every experience in turn", None),
     ("", "BM_Scaled_IndexCreation", "lookup index of an earlier store, per row", None),
     ("", "BM_Scaled_OneSmidStartup", "start-up, rows of one SMID, per row", 1.3),
@@ -63,9 +72,12 @@ SCALED = [
 
 # Figures held to a bound of their own: (goal number, benchmark, counter, text, bound, unit).
 BOUNDED = [
-    ("10", "BM_FreshStartup", "ratio", "first start-up of 10,000 in a fresh process / nlohmann step loop", 0.6, "x"),
+    ("10", "BM_FreshStartup", "ratio", "first start-up of 10,000 in a fresh process / nlohmann step loop", 0.3, "x"),
     ("", "BM_FreshStartup", "processor_ratio", "the same in processor time", None, "x"),
-    ("11", "BM_FreshStartup", "peak_growth_per_text", "start-up peak resident growth / stored text", 3.5, "x"),
+    ("11", "BM_FreshStartup", "peak_growth_per_text", "start-up peak resident growth / stored text, 10,000 x 20 KB",
+     2.0, "x"),
+    ("11", "BM_FreshStartup", "peak_growth_per_text_2KB",
+     "start-up peak resident growth / stored text, 100,000 x 2 KB", 2.0, "x"),
 ]
 # IsExpValidInSession at every count (goal 9).
 VALIDITY_BOUND_NS = 150.0
@@ -154,12 +166,13 @@ def main():
         if goal_number:
             missed += 1
 
-    for goal_number, name, side, yardstick, goal in IN_TURN:
+    for row in IN_TURN:
+        goal_number, name, side, yardstick, goal = row[:5]
         run = runs.get(name)
         suffix = {"BM_Write_Action": "_Action", "BM_Write_Definition": "_Definition"}.get(name, "")
         size = "/" + name.split("/")[1] if "/" in name else ""
-        label = side + suffix + size
-        base_label = yardstick + suffix + (size or ("/20KB" if name == "BM_Intake" else ""))
+        label = row[5] if len(row) > 5 else side + suffix + size
+        base_label = row[6] if len(row) > 6 else yardstick + suffix + (size or ("/20KB" if name == "BM_Intake" else ""))
         ratio = "%s/%s" % (side, yardstick)
         if run is None or ratio not in run:
             not_run(goal_number, label, base_label, name)
@@ -198,9 +211,9 @@ def main():
             "%s/%d" % (name.replace("BM_", ""), smallest), duration(small), large / small if small else float("inf"),
             goal)
         scaling.append((what, [(count, run["n%d" % count]) for count in counts], large / small if small else 0))
-        if name == "BM_Scaled_IsValid":
+        if name in ("BM_Scaled_IsValid", "BM_Scaled_IsValidEveryExperience"):
             for count in counts:
-                add("9", "Scaled_IsValid/%d" % count, duration(run["n%d" % count]), "-", "-",
+                add("9", "%s/%d" % (name.replace("BM_", ""), count), duration(run["n%d" % count]), "-", "-",
                     run["n%d" % count], VALIDITY_BOUND_NS, unit="ns")
 
     for goal_number, name, counter, text, bound, unit in BOUNDED:

@@ -75,22 +75,27 @@ const std::string& ScaledDatabase(std::size_t count, bool withIndex) {
         Connection connection(entry->file);
         connection.Run(kCreateTable);
         if (withIndex) connection.Run(kCreateIndex);
-        connection.Run("BEGIN");
-        {
-            PreparedStatement insertion(connection, kInsertRow);
-            for (std::size_t index : ShuffledOrder(count)) {
-                const std::string smid = NumberedSmid(index);
-                const std::string content = ScaledDefinition(index);
-                insertion.BindText(1, smid);
-                insertion.BindText(2, content);
-                insertion.BindInt(3, 0);
-                insertion.BindInt(4, 0);
-                insertion.RunAndReset();
-            }
-        }
-        connection.Run("COMMIT");
+        InsertScaledRows(connection, ShuffledOrder(count));
     }
     return entry->file;
+}
+
+void InsertScaledRows(const Connection& connection, const std::vector<std::size_t>& indices) {
+    connection.Run("BEGIN");
+    {
+        const PreparedStatement insertion(connection, kInsertRow);
+        for (std::size_t index : indices) {
+            // Bound as they stand: they must outlive the step.
+            const std::string smid = NumberedSmid(index);
+            const std::string content = ScaledDefinition(index);
+            insertion.BindText(1, smid);
+            insertion.BindText(2, content);
+            insertion.BindInt(3, 0);
+            insertion.BindInt(4, 0);
+            insertion.RunAndReset();
+        }
+    }
+    connection.Run("COMMIT");
 }
 
 void CopyDatabase(const std::string& source, const std::string& target) {

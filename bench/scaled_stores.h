@@ -15,6 +15,7 @@
 #include "discarding_host.h"
 #include "experimentation/ExperimentationSDK.h"
 #include "scratch_folder.h"
+#include "stored_experiences.h"
 
 namespace experimentation {
 namespace bench {
@@ -40,6 +41,9 @@ std::vector<std::size_t> ShuffledOrder(std::size_t count);
 // The database file of count scaled experiences with the store's lookup index, as this version
 // writes it, or without it, as earlier versions did; written on first use, removed at exit.
 const std::string& ScaledDatabase(std::size_t count, bool withIndex = true);
+// Adds the rows (SMID, ScaledDefinition, 0, 0) of the numbered experiences to the table of
+// connection, in one transaction.
+void InsertScaledRows(const Connection& connection, const std::vector<std::size_t>& indices);
 // Copies the database file source to target, replacing it.
 void CopyDatabase(const std::string& source, const std::string& target);
 

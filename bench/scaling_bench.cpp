@@ -2,7 +2,10 @@
 // count measured beside the others in one loop (the counts taken in turn, forward and backward),
 // so that the ratio of the largest count's cost to the smallest's is one of times taken together.
 // Each benchmark reports the cost per item at each count as the counters n10, n100, ...
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +19,7 @@
 #include "definition_texts.h"
 #include "discarding_host.h"
 #include "experimentation/ExperimentationSDK.h"
+#include "in_turn.h"
 #include "scaled_stores.h"
 #include "scratch_folder.h"
 #include "stored_experiences.h"
@@ -56,13 +60,15 @@ std::vector<std::size_t> CountsInTurn(std::size_t iteration) {
 }
 
 // Runs measure(count) for each count in turn, at every iteration; measure returns the time it
-// measured and adds nothing else.
+// measured and adds nothing else. Only the counts from smallest to largest, when given.
 template <typename Measure>
-void RunPerCount(benchmark::State& state, Measure&& measure) {
+void RunPerCount(benchmark::State& state, Measure&& measure, std::size_t smallest = 0,
+                 std::size_t largest = SIZE_MAX) {
     PerCount perCount;
     std::size_t iteration = 0;
     for (auto _ : state) {
         for (std::size_t count : CountsInTurn(iteration++)) {
+            if (count < smallest || count > largest) continue;
             double items = 0;
             const double nanoseconds = measure(count, items);
             perCount.Add(count, nanoseconds, items);
@@ -307,6 +313,203 @@ void BM_Scaled_SetContextEvery(benchmark::State& state) {
     });
 }
 
+// A new experience taken in, then a context, among the count's experiences of a started session
+// with persistence: a host that interleaves the two, as one that hands in responses while the user
+// moves on. Among 100 and more, the figure that the goal compares.
+void BM_Scaled_NewThenContext(benchmark::State& state) {
+    static std::map<std::size_t, std::size_t> added;
+    RunPerCount(
+        state,
+        [](std::size_t count, double& items) {
+            ScaledSession& session = SharedSession(count);
+            const std::string text = ScaledDefinition(1000000 + added[count]++);
+            const std::string elsewhere = "elsewhere";
+            const Stopwatch stopwatch;
+            benchmark::DoNotOptimize(session.Sdk().HandleExpResponse(text.c_str(), false));
+            benchmark::DoNotOptimize(session.Sdk().SetContext(elsewhere));
+            items = 1;
+            return stopwatch.ElapsedNanoseconds();
+        },
+        100);
+}
+
+// Machines of kLongMachineContexts contexts each: "c<k>-<i>", k = 0 ... 999.
+constexpr std::size_t kLongMachineContexts = 1000;
+
+std::string LongMachineDefinition(std::size_t index) {
+    std::string age;
+    for (std::size_t k = 0; k < kLongMachineContexts; ++k) {
+        if (k != 0) age += ',';
+        age += "\"c" + std::to_string(k) + "-" + std::to_string(index) + "\"";
+    }
+    return "{\"SM_ID\":\"" + NumberedSmid(index) + "\",\"SM_Version\":1,\"SM_Type\":1,\"AGE\":[" + age +
+           "],\"AG\":{\"tip\":{\"type\":\"toast\"}},\"EventActionMap\":{\"sm_end\":[\"tip\"]}}";
+}
+
+// The same with machines of a thousand contexts each, in memory (no persistence), among 100 to
+// 10,000 of them: a new machine must cost nothing of the others' contexts. (100,000 machines of a
+// thousand contexts would hold a hundred million states.)
+void BM_Scaled_NewThenContextLong(benchmark::State& state) {
+    static std::map<std::size_t, std::unique_ptr<ExperimentationSDK>> sdks;
+    static std::map<std::size_t, std::size_t> added;
+    RunPerCount(
+        state,
+        [](std::size_t count, double& items) {
+            auto& sdk = sdks[count];
+            if (!sdk) {
+                sdk = std::make_unique<ExperimentationSDK>(
+                    boost::make_shared<DiscardingHost>(0, std::string()));
+                for (std::size_t index : ShuffledOrder(count))
+                    sdk->HandleExpResponse(LongMachineDefinition(index).c_str(), false);
+                sdk->SetContext("elsewhere");
+            }
+            const std::string text = LongMachineDefinition(1000000 + added[count]++);
+            const std::string elsewhere = "elsewhere";
+            const Stopwatch stopwatch;
+            benchmark::DoNotOptimize(sdk->HandleExpResponse(text.c_str(), false));
+            benchmark::DoNotOptimize(sdk->SetContext(elsewhere));
+            items = 1;
+            return stopwatch.ElapsedNanoseconds();
+        },
+        100, 10000);
+}
+
+// 100,000 machines in memory whose contexts are named alike, against 100,000 whose contexts differ
+// from their first byte on: each machine awaits "<head><i>" then its end, and each call opens one
+// machine, then offers a context of the same length and head that none awaits. In turn; the
+// figure is the time of one call per machine.
+constexpr std::size_t kNamedMachines = 100000;
+
+// "feature-tour/<word>-000123", sharing its first 18 bytes with every other of its word; or the same
+// letters from the other end, "321000-<word>/feature-tour", whose first bytes are the index's
+// digits from the last.
+std::string NamedContext(bool sharedHead, std::size_t index, const char* word) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%06zu", index);
+    if (sharedHead) return std::string("feature-tour/") + word + "-" + digits;
+    std::string reversed(digits);
+    std::reverse(reversed.begin(), reversed.end());
+    return reversed + "-" + word + "/feature-tour";
+}
+
+ExperimentationSDK& NamedMachines(bool sharedHead) {
+    static std::unique_ptr<ExperimentationSDK> sdks[2];
+    auto& sdk = sdks[sharedHead ? 1 : 0];
+    if (!sdk) {
+        sdk = std::make_unique<ExperimentationSDK>(boost::make_shared<DiscardingHost>(0, std::string()));
+        for (std::size_t index : ShuffledOrder(kNamedMachines)) {
+            const std::string text =
+                "{\"SM_ID\":\"" + NumberedSmid(index) + "\",\"SM_Version\":1,\"SM_Type\":0,\"AGE\":[\"" +
+                NamedContext(sharedHead, index, "step") + "\",\"" + NamedContext(sharedHead, index, "done") +
+                "\"],\"AG\":{\"tip\":{\"type\":\"toast\"}},"
+                "\"EventActionMap\":{\"sm_end\":[\"tip\"]}}";
+            sdk->HandleExpResponse(text.c_str(), false);
+        }
+        sdk->SetContext("elsewhere");
+    }
+    return *sdk;
+}
+
+void BM_Scaled_SetContextNames(benchmark::State& state) {
+    constexpr std::size_t kCalls = 2;
+    std::size_t next[2] = {0, 0};
+    std::vector<Side> sides;
+    for (const bool sharedHead : {true, false}) {
+        sides.push_back(
+            Side{sharedHead ? "SharedHead" : "DifferentHead", [sharedHead, &next] {
+                     ExperimentationSDK& sdk = NamedMachines(sharedHead);
+                     std::size_t& at = next[sharedHead ? 1 : 0];
+                     benchmark::DoNotOptimize(sdk.SetContext(NamedContext(sharedHead, at, "step")));
+                     benchmark::DoNotOptimize(sdk.SetContext(NamedContext(sharedHead, 999999, "step")));
+                     at = (at + 7919) % kNamedMachines;
+                 }});
+    }
+    NamedMachines(true);
+    NamedMachines(false);
+    RunInTurn(state, sides, 50, {{"SharedHead", "DifferentHead"}});
+    for (const char* side : {"SharedHead", "DifferentHead"})
+        state.counters[std::string(side) + "_per_machine"] = state.counters[side] / (kCalls * kNamedMachines);
+}
+
+// Deletes the rows of the numbered experiences as ExperienceStore::DeleteExperiences does: in one
+// transaction, as many SMIDs at once as the engine binds, each statement prepared, bound, stepped
+// and finalized.
+void DeleteAsTheStoreDoes(const Connection& connection, const std::vector<std::string>& smids) {
+    const int limit = sqlite3_limit(connection.get(), SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+    const std::size_t batch = limit > 0 ? static_cast<std::size_t>(limit) : 1;
+    connection.Run("BEGIN IMMEDIATE");
+    for (std::size_t done = 0; done < smids.size();) {
+        const std::size_t size = std::min(batch, smids.size() - done);
+        std::string text = "DELETE FROM datastore WHERE SMID IN (";
+        for (std::size_t i = 0; i < size; ++i)
+            text += i == 0 ? "?" : ",?";
+        text += ")";
+        const PreparedStatement deletion(connection, text.c_str());
+        for (std::size_t i = 0; i < size; ++i)
+            deletion.BindText(static_cast<int>(i + 1), smids[done + i]);
+        deletion.RunAndReset();
+        done += size;
+    }
+    connection.Run("COMMIT");
+}
+
+// A list response that withdraws a share of the largest count's experiences, against the bare
+// statements that delete the same rows as the store deletes them: BEGIN IMMEDIATE, the DELETE of
+// up to the engine's limit of bound SMIDs at once, COMMIT. Each side runs on a file of its own; the
+// rows withdrawn are put back before each turn, untimed, so that both delete the same rows every
+// time. The SDK is started once: what it withdrew stays known and is withdrawn again.
+void BM_Scaled_ListResponseAgainstDelete(benchmark::State& state) {
+    const std::size_t percent = static_cast<std::size_t>(state.range(0));
+    const std::size_t count = ScaleCounts().back();
+    struct Files {
+        ScratchFolder library;
+        ScratchFolder bare;
+        std::unique_ptr<ExperimentationSDK> sdk;
+    };
+    static std::unique_ptr<Files> files;
+    if (!files) {
+        files = std::make_unique<Files>();
+        CopyDatabase(ScaledDatabase(count), files->library.DatabaseFile());
+        CopyDatabase(ScaledDatabase(count), files->bare.DatabaseFile());
+        files->sdk = std::make_unique<ExperimentationSDK>(
+            boost::make_shared<DiscardingHost>(kFullFeatures, files->library.Prefix()));
+    }
+    const std::size_t every = 100 / percent;
+    // In SMID order, as the SDK withdraws them.
+    std::vector<std::size_t> withdrawn;
+    std::vector<std::string> withdrawnSmids;
+    std::string list = "{";
+    for (std::size_t index = 0; index < count; ++index) {
+        if (index % every == 0) {
+            withdrawn.push_back(index);
+            withdrawnSmids.push_back(NumberedSmid(index));
+            continue;
+        }
+        if (list.size() > 1) list += ',';
+        list += "\"" + NumberedSmid(index) + "\":{}";
+    }
+    list += "}";
+    auto restore = [&withdrawn](const std::string& file) { InsertScaledRows(Connection(file), withdrawn); };
+    std::unique_ptr<Connection> bare;
+    RunInTurn(state,
+              {
+                  {"SMIDListResponse",
+                   [&] { benchmark::DoNotOptimize(files->sdk->SMIDListResponse(list.c_str())); },
+                   [&] { restore(files->library.DatabaseFile()); }},
+                  {"BareDelete", [&] { DeleteAsTheStoreDoes(*bare, withdrawnSmids); },
+                   [&] {
+                       bare.reset();
+                       restore(files->bare.DatabaseFile());
+                       bare = std::make_unique<Connection>(files->bare.DatabaseFile());
+                   }},
+              },
+              1, {{"SMIDListResponse", "BareDelete"}});
+    // The rows of this share go back for the next benchmark of another share.
+    restore(files->library.DatabaseFile());
+    bare.reset();
+    restore(files->bare.DatabaseFile());
+}
+
 // What a store written by an earlier version, without the lookup index, costs once: the index's
 // creation statement, as the first start-up runs it after a sound load.
 void BM_Scaled_IndexCreation(benchmark::State& state) {
@@ -330,7 +533,18 @@ const bool kRegistered = [] {
     benchmark::RegisterBenchmark("BM_Scaled_IndexCreation", BM_Scaled_IndexCreation)
         ->UseManualTime()
         ->Iterations(1);
+    benchmark::RegisterBenchmark("BM_Scaled_SetContextNames", BM_Scaled_SetContextNames)
+        ->UseManualTime()
+        ->MinTime(0.5);
+    // Each turn puts thousands of rows back: two iterations per repetition.
+    benchmark::RegisterBenchmark("BM_Scaled_ListResponseAgainstDelete", BM_Scaled_ListResponseAgainstDelete)
+        ->Arg(1)
+        ->Arg(50)
+        ->UseManualTime()
+        ->Iterations(2);
     for (auto [name, function] : {std::pair{"BM_Scaled_Completion", BM_Scaled_Completion},
+                                  std::pair{"BM_Scaled_NewThenContext", BM_Scaled_NewThenContext},
+                                  std::pair{"BM_Scaled_NewThenContextLong", BM_Scaled_NewThenContextLong},
                                   std::pair{"BM_Scaled_KnownText", BM_Scaled_KnownText},
                                   std::pair{"BM_Scaled_Invalidate", BM_Scaled_Invalidate}}) {
         RegisterManualTime(name, function);

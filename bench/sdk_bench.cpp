@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <boost/make_shared.hpp>
 #include <malloc.h>
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include "bench_setup.h"
@@ -29,7 +30,8 @@ constexpr std::size_t kIntakeBatch = 500;
 constexpr std::size_t kIntakeTurn = 4;
 constexpr std::size_t kMemoryExperiences = 1000;
 
-// New experiences taken in by a host without persistence, in turn with the parse of one of them.
+// New experiences taken in by a host without persistence, in turn with the parse of one of them by
+// the library's reader and by nlohmann::json.
 void BM_Intake(benchmark::State& state) {
     const auto experiences = DistinctExperiences(kIntakeBatch, kMediumDefinition, Contexts::kShared);
     auto host = boost::make_shared<DiscardingHost>(0, std::string());
@@ -54,8 +56,9 @@ void BM_Intake(benchmark::State& state) {
                  ordwin::serialize::JsonValue value;
                  benchmark::DoNotOptimize(ordwin::serialize::ReadJsonText(parsed.c_str(), value));
              }},
+            {"Nlohmann", [&] { benchmark::DoNotOptimize(nlohmann::json::parse(parsed).size()); }},
         },
-        kIntakeTurn, {{"HandleExpResponse_New", "ReadJson"}});
+        kIntakeTurn, {{"HandleExpResponse_New", "ReadJson"}, {"HandleExpResponse_New", "Nlohmann"}});
 }
 BENCHMARK(BM_Intake)->UseManualTime()->MinTime(1.0);
 

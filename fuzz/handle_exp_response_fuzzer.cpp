@@ -1,6 +1,6 @@
 // HandleExpResponse on any text: taken in as new, then again as known, from the service or from
 // the store in either order, and replayed by the next start. A refused text must leave nothing; an
-// accepted one exactly one experience, stored byte for byte when it came from the service.
+// accepted one exactly one experience, stored byte for byte by the close.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -57,8 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host->destroying = false;
 
     const auto rows = ReadStoredRows(folder.Database());
-    // Only a response from the service is inserted; the known path after it replaces its text.
-    const std::size_t stored = first == experimentation::Success && !fromStore ? 1 : 0;
+    // An accepted text is stored either way: from the service it is inserted; from the store it
+    // is known, so the service's copy that follows is owed to a file that has no row of it, and
+    // the close writes it.
+    const std::size_t stored = first == experimentation::Success ? 1 : 0;
     Require(rows.size() == stored, "stored " + std::to_string(rows.size()) + " rows");
     if (stored == 1) Require(rows[0].content == response, "the stored text is not the response");
 

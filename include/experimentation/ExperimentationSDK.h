@@ -182,6 +182,11 @@ public:
     /**
      * @brief Closes the database; the object goes on in memory only, and a second call does
      * nothing.
+     *
+     * First it writes what earlier failed writes left unstored (a completion or an invalidation
+     * made while another instance held the lock, or the disk was full); each row that still cannot
+     * be written is logged as "Database write failed for SMID <smid>: <reason>". The destructor
+     * makes the same attempt, silently, when the host never called this.
      * @return Failure when closing raised an exception (or for a refused call, see the class); else
      *         Success.
      */

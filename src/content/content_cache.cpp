@@ -1,10 +1,9 @@
 #include "content/content_cache.h"
 
 #include <utility>
-#include <vector>
 
-#include "content/content_references.h"
 #include "protocol/host_texts.h"
+#include "protocol/response_keys.h"
 #include "serialize/json_reader.h"
 #include "serialize/json_writer.h"
 
@@ -17,62 +16,38 @@ using ordwin::serialize::ReadJsonObject;
 using ordwin::serialize::ValueType;
 using ordwin::serialize::WriteJson;
 
-namespace {
-
-// The references point into the actions, which no host call can change while they are sent: a
-// call back into the SDK from inside one is refused.
-struct CollectedReferences {
-    std::vector<const std::string*> manifests;
-    std::vector<const std::string*> files;
-};
-
-// Every reference of the actions, collected before the first command, so that one that cannot be
-// read sends none. False for such a reference.
-bool Collect(const JsonObject& actions, CollectedReferences& references) {
-    const std::string fault =
-        WalkContentReferences(actions, [&references](ContentReference kind, const std::string& text) {
-            (kind == ContentReference::Manifest ? references.manifests : references.files).push_back(&text);
-        });
-    return fault.empty();
-}
-
-}  // namespace
-
 ContentCache::ContentCache(boost::shared_ptr<AppInterface> host) : Host(std::move(host)) {}
 
 ContentCache::~ContentCache() {
     Host.reset();
 }
 
-void ContentCache::Send(const char* command, const std::string& reference, const std::string& smid) {
-    // {"href":…,"refKey":…}, in the keys' byte order, as the object would be written.
-    std::string text;
-    ordwin::serialize::WriteStringMembers({{texts::kHrefKey, reference}, {texts::kRefKey, smid}}, text);
-    Host->SendExtensionCommand(texts::kExtensionId, command, text.c_str());
+void ContentCache::Send(const char* command, std::string_view reference,
+                        const ordwin::serialize::StringPairWriter& payload) {
+    payload.Write(reference, payload_);
+    Host->SendExtensionCommand(texts::kExtensionId, command, payload_.c_str());
 }
 
-void ContentCache::CacheExperienceContent(const JsonValue& ag, const std::string& smid) {
-    if (ag.GetType() != ValueType::Object) return;
-    CacheExperienceContent(ag.GetObject(), smid);
+void ContentCache::CacheExperienceContent(const ContentList& content, const std::string& smid) {
+    Request(content, smid, texts::kLogCaching, texts::kCacheCommand, texts::kDownloadCommand);
 }
 
-void ContentCache::CacheExperienceContent(const JsonObject& actions, const std::string& smid) {
-    Request(actions, smid, texts::kLogCaching, texts::kCacheCommand, texts::kDownloadCommand);
+void ContentCache::DeleteExperienceContent(const ContentList& content, const std::string& smid) {
+    Request(content, smid, texts::kLogDeleting, texts::kDeleteCommand, texts::kDeleteCommand);
 }
 
-void ContentCache::DeleteExperienceContent(const JsonObject& actions, const std::string& smid) {
-    Request(actions, smid, texts::kLogDeleting, texts::kDeleteCommand, texts::kDeleteCommand);
-}
-
-void ContentCache::Request(const JsonObject& actions, const std::string& smid, const char* logLine,
+void ContentCache::Request(const ContentList& content, const std::string& smid, const char* logLine,
                            const char* manifestCommand, const char* fileCommand) {
-    CollectedReferences references;
-    if (!Host || !Collect(actions, references)) return;
-    Host->Log(logLine + smid);
-    for (const std::string* manifest : references.manifests)
-        Send(manifestCommand, *manifest, smid);
-    for (const std::string* file : references.files)
-        Send(fileCommand, *file, smid);
+    if (!Host) return;
+    line_.assign(logLine).append(smid);
+    Host->Log(line_);
+    // {"href":…,"refKey":…}, in the keys' byte order, as the object would be written; the
+    // payloads of one request share their SMID.
+    const ordwin::serialize::StringPairWriter payload(texts::kHrefKey, texts::kRefKey, smid);
+    for (const std::string_view manifest : content.manifests)
+        Send(manifestCommand, manifest, payload);
+    for (const std::string_view file : content.files)
+        Send(fileCommand, file, payload);
 }
 
 int ContentCache::RecordDownload(const char* notification) {
@@ -93,7 +68,7 @@ int ContentCache::RecordDownload(const char* notification) {
 ContentCache::Resolution ContentCache::Resolve(const JsonValue& action) const {
     const JsonObject* content = ContentOf(action);
     if (content == nullptr) return Resolution();
-    const JsonValue* file = FindMember(*content, "file");
+    const JsonValue* file = FindMember(*content, keys::kFile);
     // Intake refuses a "file" that is not a string, so every stored action resolves.
     if (file == nullptr || file->GetType() != ValueType::String) return Resolution();
     auto local = LocalPaths.find(file->GetString());
@@ -101,16 +76,7 @@ ContentCache::Resolution ContentCache::Resolve(const JsonValue& action) const {
     return Resolution{file, &local->second};
 }
 
-void ContentCache::ResolveContent(JsonValue& action) const {
-    if (ContentOf(action) == nullptr) return;
-    JsonObject& content = action.GetObject().find("content")->second.GetObject();
-    auto file = content.find("file");
-    if (file == content.end() || file->second.GetType() != ValueType::String) return;
-    auto local = LocalPaths.find(file->second.GetString());
-    if (local != LocalPaths.end()) file->second.SetString(local->second);
-}
-
-void ContentCache::WriteResolved(const JsonValue& action, std::string& text) const {
+void ContentCache::ResolveContent(const JsonValue& action, std::string& text) const {
     const Resolution resolution = Resolve(action);
     if (resolution.file == nullptr) {
         WriteJson(action, text, false);

@@ -1,27 +1,36 @@
 #include "engine/action_list.h"
 
+#include <algorithm>
+
+#include "engine/kind_name.h"
 #include "protocol/host_texts.h"
-#include "serialize/json_kind_name.h"
+#include "protocol/response_keys.h"
 
 namespace experimentation {
 
-using ordwin::serialize::JsonValue;
-using ordwin::serialize::KindName;
-using ordwin::serialize::ValueType;
+namespace {
 
-std::string ActionListFault(const JsonValue& entry, const std::string& event) {
-    const std::string path = "\"EventActionMap\".\"" + event + "\"";
-    if (entry.GetType() != ValueType::Array) {
-        return path + texts::kReasonIs + KindName(entry.GetType()) + texts::kReasonNotActionNames;
-    }
-    const auto& names = entry.GetArray();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i].GetType() != ValueType::String) {
-            return path + "[" + std::to_string(i) + "]" + texts::kReasonIs + KindName(names[i].GetType()) +
-                   texts::kReasonNotString;
-        }
-    }
-    return std::string();
+std::string EntryPath(const std::string& event) {
+    return "\"" + std::string(keys::kEventActionMap) + "\".\"" + event + "\"";
+}
+
+}  // namespace
+
+const EventActions* EventActionMaps::FindEvent(const std::string& event) const {
+    const auto found = std::lower_bound(
+        EventActionMap.begin(), EventActionMap.end(), event,
+        [this](const EventActions& entry, const std::string& wanted) { return Text(entry.name) < wanted; });
+    return found != EventActionMap.end() && Text(found->name) == event ? &*found : nullptr;
+}
+
+std::string ActionListFault(const std::string& event, ordwin::serialize::ValueType entryKind) {
+    return EntryPath(event) + texts::kReasonIs + KindName(entryKind) + texts::kReasonNotActionNames;
+}
+
+std::string ActionListFault(const std::string& event, std::size_t index,
+                            ordwin::serialize::ValueType elementKind) {
+    return EntryPath(event) + "[" + std::to_string(index) + "]" + texts::kReasonIs + KindName(elementKind) +
+           texts::kReasonNotString;
 }
 
 }  // namespace experimentation

@@ -41,6 +41,14 @@ bool IsWellFormedExpiry(const std::string& expiry) {
     return true;
 }
 
+std::uint64_t ExpiryKeyOf(const char* text) noexcept {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < kComparedCharacters; ++i) {
+        if (text[i] >= '0' && text[i] <= '9') key = key * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    }
+    return key;
+}
+
 bool FormatExpiryMoment(std::time_t now, char (&text)[kExpiryTextSize]) {
     std::tm calendar{};
     if (!platform::ToUtcCalendarTime(now, calendar)) return false;

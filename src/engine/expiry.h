@@ -3,6 +3,7 @@
 #define EXPERIMENTATION_ENGINE_EXPIRY_H
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <regex>
 #include <string>
@@ -23,6 +24,14 @@ constexpr std::size_t kExpiryTextSize = 20;
 // Writes now, in UTC, in the layout into text; false when it cannot be written there (a year past
 // 9999), text then holding nothing usable.
 bool FormatExpiryMoment(std::time_t now, char (&text)[kExpiryTextSize]);
+
+// The first 18 characters of a moment in the layout (all but the last digit of the seconds) as one
+// number, their digits in order: two such moments compare as their numbers do, so that a check of
+// the expiry is one comparison. REQUIRES: the 19 characters of text are in the layout
+// (IsWellFormedExpiry).
+std::uint64_t ExpiryKeyOf(const char* text) noexcept;
+// The key of no expiry: no moment reaches it.
+constexpr std::uint64_t kNoExpiry = UINT64_MAX;
 
 // Whether the moment formatted by FormatExpiryMoment has reached the ten-second interval that holds
 // expiry. REQUIRES: IsWellFormedExpiry(expiry).

@@ -8,6 +8,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include "engine/text_hash.h"
+#include "protocol/response_keys.h"
 #include "serialize/number_conversion.h"
 
 namespace experimentation {
@@ -22,67 +24,105 @@ void FSMStateMachine::Build(const JsonValue& definition) {
     if (definition.GetType() != ordwin::serialize::Object) return;
     const ordwin::serialize::JsonObject& members = definition.GetObject();
 
-    if (const JsonValue* smType = FindMember(members, "SM_Type")) {
+    std::int32_t smType = 0;
+    if (const JsonValue* member = FindMember(members, keys::kSmType)) {
         // Any kind but a number, Null included, throws here and leaves the machine without states.
-        SmType = ordwin::serialize::SaturatingInt32(smType->GetNumber());
+        smType = ordwin::serialize::SaturatingInt32(member->GetNumber());
     }
+    std::vector<std::string> contexts;
+    const JsonValue* age = FindMember(members, keys::kAge);
+    if (age != nullptr && age->GetType() == ordwin::serialize::Array) {
+        for (const JsonValue& context : age->GetArray()) {
+            if (context.GetType() == ordwin::serialize::String) contexts.push_back(context.GetString());
+        }
+    }
+    Build(smType, std::move(contexts));
+}
 
-    const JsonValue* age = FindMember(members, "AGE");
-    if (age == nullptr || age->GetType() != ordwin::serialize::Array) return;
-    const JsonArray& contexts = age->GetArray();
+void FSMStateMachine::Build(std::int32_t smType, std::vector<std::string> contexts) {
     // Built aside: a failing allocation must not leave a sequence without its final state.
     std::vector<FsmState> states;
     states.reserve(contexts.size() + 1);
-    for (const JsonValue& context : contexts) {
-        if (context.GetType() != ordwin::serialize::String) continue;
-        states.push_back(FsmState{context.GetString(), states.empty() ? FirstState : MiddleState});
-    }
-    if (states.empty()) return;
-    states.push_back(FsmState{std::string(), FinalState});
+    for (std::string& context : contexts)
+        states.push_back(FsmState{std::move(context), states.empty() ? FirstState : MiddleState});
+    if (!states.empty()) states.push_back(FsmState{std::string(), FinalState});
     States.swap(states);
     Current = 0;
-}
-
-bool FSMStateMachine::Process(const std::string& context) {
-    // Called for every machine on every context change: compares in place and never allocates.
-    if (Current >= States.size()) return false;
-    if (context == States[Current].Context) {
-        ++Current;
-        return true;
-    }
-    // The context that broke the sequence is not tried against the first state again.
-    if (SmType == 0) Current = 0;
-    return false;
-}
-
-bool FSMStateMachine::IsEnded() const {
-    return Current < States.size() && States[Current].Kind == FinalState;
+    SmType = smType;
 }
 
 namespace {
 
-std::uint64_t HeadOf(const char* text, std::size_t size) noexcept {
-    std::uint64_t head = 0;
-    std::memcpy(&head, text, size < sizeof head ? size : sizeof head);
-    return head;
+constexpr std::size_t kWordSize = sizeof(std::uint64_t);
+
+// A context of up to eight bytes as its bytes, zero-padded; a longer one as a hash of all of them.
+std::uint64_t WordOf(const char* text, std::size_t size) noexcept {
+    if (size > kWordSize) return HashText(text, size);
+    std::uint64_t word = 0;
+    std::memcpy(&word, text, size);
+    return word;
 }
 
 std::uint32_t SaturatedSize(std::size_t size) noexcept {
     return size < UINT32_MAX ? static_cast<std::uint32_t>(size) : UINT32_MAX;
 }
 
-// Indices into the walk's arrays are 32 bits wide; four billion expected contexts would not fit
-// in memory anyway. Throws std::bad_alloc for an array that has grown past them.
-void RequireIndexable(std::size_t size) {
-    if (size >= UINT32_MAX) throw std::bad_alloc();
-}
-
-std::uint32_t Index(std::size_t index) {
-    RequireIndexable(index);
-    return static_cast<std::uint32_t>(index);
-}
-
 }  // namespace
+
+StateMachineRegistry::StateMachineRegistry() = default;
+StateMachineRegistry::~StateMachineRegistry() = default;
+
+std::vector<StateMachineRegistry::ContextKey> StateMachineRegistry::KeysOf(const FSMStateMachine& machine) {
+    const std::vector<FsmState>& states = machine.GetStates();
+    // A step and its reset bit share 32 bits; two billion expected contexts would not fit in
+    // memory anyway.
+    if (states.size() >= kResetsOnMismatch) throw std::bad_alloc();
+    std::vector<ContextKey> keys;
+    keys.reserve(states.size());
+    for (const FsmState& state : states) {
+        const bool isFinal = state.Kind == FinalState;
+        keys.push_back(ContextKey{WordOf(state.Context.data(), state.Context.size()),
+                                  SaturatedSize(state.Context.size()), isFinal ? 1u : 0u});
+    }
+    return keys;
+}
+
+StateMachineRegistry::Place StateMachineRegistry::Locate(const std::string& smid) const {
+    if (chunks_.empty()) return Place{0, 0};
+    // The last chunk whose first SMID is not after smid, then the first place in it not before it.
+    auto after = std::upper_bound(chunks_.begin() + 1, chunks_.end(), smid,
+                                  [](const std::string& wanted, const std::unique_ptr<Chunk>& chunk) {
+                                      return wanted < *chunk->homes[0].smid;
+                                  });
+    const std::size_t index = static_cast<std::size_t>(after - chunks_.begin()) - 1;
+    const Chunk& chunk = *chunks_[index];
+    const Home* home = std::lower_bound(
+        chunk.homes, chunk.homes + chunk.count, smid,
+        [](const Home& candidate, const std::string& wanted) { return *candidate.smid < wanted; });
+    return Place{index, static_cast<std::uint32_t>(home - chunk.homes)};
+}
+
+void StateMachineRegistry::MakeRoom(Place& place) {
+    if (chunks_.empty()) {
+        chunks_.push_back(std::make_unique<Chunk>());
+        place = Place{0, 0};
+        return;
+    }
+    Chunk& full = *chunks_[place.chunk];
+    if (full.count < kChunkSize) return;
+    // Allocated before anything moves, so that running out of memory changes nothing.
+    chunks_.reserve(chunks_.size() + 1);
+    auto upper = std::make_unique<Chunk>();
+    constexpr std::uint32_t kHalf = kChunkSize / 2;
+    MoveMachines(full, kHalf, kChunkSize, *upper, 0);
+    upper->count = kChunkSize - kHalf;
+    full.count = kHalf;
+    chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(place.chunk) + 1, std::move(upper));
+    if (place.index > kHalf) {
+        ++place.chunk;
+        place.index -= kHalf;
+    }
+}
 
 bool StateMachineRegistry::Register(const std::string& smid, const JsonValue& definition) {
     // One allocation for the machine and its count. A Build that throws drops the new machine
@@ -90,131 +130,100 @@ bool StateMachineRegistry::Register(const std::string& smid, const JsonValue& de
     boost::shared_ptr<FSMStateMachine> machine = boost::make_shared<FSMStateMachine>();
     machine->Build(definition);
     if (machine->IsEmpty()) return false;
-    // Room first, so that nothing can fail once the map has changed.
-    if (registered_.size() == registered_.capacity()) registered_.reserve(2 * registered_.size() + 8);
-    // The machine a replacement destroys may be in the walk: the others keep their progress in
-    // their machines from here until the merge.
-    CopyProgressToMachines();
-    const auto entry = machines_.insert_or_assign(smid, std::move(machine)).first;
-    registered_.push_back(entry);
+    Store(smid, std::move(machine));
     return true;
 }
 
-void StateMachineRegistry::AppendMachine(const std::string& smid, FSMStateMachine& machine, std::size_t step,
-                                         std::vector<Cursor>& cursors, std::vector<Home>& homes,
-                                         std::vector<ContextKey>& keys,
-                                         std::vector<const std::string*>& texts) {
-    const std::uint32_t first = Index(keys.size());
-    for (const FsmState& state : machine.GetStates()) {
-        const bool isFinal = state.Kind == FinalState;
-        keys.push_back(ContextKey{HeadOf(state.Context.data(), state.Context.size()),
-                                  SaturatedSize(state.Context.size()), isFinal ? 1u : 0u});
-        texts.push_back(isFinal ? nullptr : &state.Context);
-    }
-    RequireIndexable(keys.size());
-    const ContextKey& awaited = keys[first + step];
-    cursors.push_back(Cursor{awaited.head, awaited.size, static_cast<std::uint32_t>(step), first,
-                             machine.GetSmType() == 0});
-    homes.push_back(Home{&smid, &machine});
+bool StateMachineRegistry::Register(const std::string& smid, std::int32_t smType,
+                                    std::vector<std::string> contexts) {
+    if (contexts.empty()) return false;
+    boost::shared_ptr<FSMStateMachine> machine = boost::make_shared<FSMStateMachine>();
+    machine->Build(smType, std::move(contexts));
+    Store(smid, std::move(machine));
+    return true;
 }
 
-void StateMachineRegistry::MergeRegistered() {
-    // Registered once or more: one entry of the map each, in SMID order.
-    std::vector<Machines::iterator> added = registered_;
-    std::sort(added.begin(), added.end(),
-              [](Machines::iterator a, Machines::iterator b) { return a->first < b->first; });
-    added.erase(std::unique(added.begin(), added.end()), added.end());
+void StateMachineRegistry::Store(const std::string& smid, boost::shared_ptr<FSMStateMachine> machine) {
+    std::vector<ContextKey> keys = KeysOf(*machine);
 
-    std::vector<Cursor> cursors;
-    std::vector<Home> homes;
-    std::vector<ContextKey> keys;
-    std::vector<const std::string*> texts;
-    const std::size_t machineCount = machines_.size();
-    cursors.reserve(machineCount);
-    homes.reserve(machineCount);
-    std::size_t keyCount = keys_.size();
-    for (const Machines::iterator& entry : added)
-        keyCount += entry->second->GetStates().size();
-    keys.reserve(keyCount);
-    texts.reserve(keyCount);
+    // Everything that can fail comes first: room in the walk (a split chunk holds the same
+    // machines in the same order), then the map's entry; from there on nothing allocates.
+    Place place = Locate(smid);
+    const bool replaces = !chunks_.empty() && place.index < chunks_[place.chunk]->count &&
+                          *chunks_[place.chunk]->homes[place.index].smid == smid;
+    if (!replaces) MakeRoom(place);
+    const auto inserted = machines_.try_emplace(smid);
+    Entry& entry = inserted.first->second;
+    entry.machine = std::move(machine);
+    entry.keys = std::move(keys);
 
-    // The walk's own entries are copied as they stand, with their progress, except those whose
-    // machine a registration replaced; the registered machines go in at their place.
-    std::size_t kept = 0;
-    auto keepUntil = [&](std::size_t end) {
-        for (; kept < end; ++kept) {
-            Cursor cursor = cursors_[kept];
-            std::size_t last = cursor.first;
-            while (keys_[last].isFinal == 0)
-                ++last;
-            const std::uint32_t first = Index(keys.size());
-            keys.insert(keys.end(), keys_.begin() + cursor.first, keys_.begin() + last + 1);
-            texts.insert(texts.end(), keyTexts_.begin() + cursor.first, keyTexts_.begin() + last + 1);
-            RequireIndexable(keys.size());
-            cursor.first = first;
-            cursors.push_back(cursor);
-            homes.push_back(homes_[kept]);
-        }
-    };
-    for (const Machines::iterator& entry : added) {
-        const auto place =
-            std::lower_bound(homes_.begin() + static_cast<std::ptrdiff_t>(kept), homes_.end(), entry->first,
-                             [](const Home& home, const std::string& smid) { return *home.smid < smid; });
-        keepUntil(static_cast<std::size_t>(place - homes_.begin()));
-        // The walk's entry of a replaced machine names a machine that is gone.
-        if (kept < homes_.size() && homes_[kept].smid == &entry->first) ++kept;
-        FSMStateMachine& machine = *entry->second;
-        AppendMachine(entry->first, machine, machine.GetCurrent(), cursors, homes, keys, texts);
+    Chunk& chunk = *chunks_[place.chunk];
+    if (!replaces) {
+        MoveMachines(chunk, place.index, chunk.count, chunk, place.index + 1);
+        ++chunk.count;
     }
-    keepUntil(homes_.size());
-
-    cursors_.swap(cursors);
-    homes_.swap(homes);
-    keys_.swap(keys);
-    keyTexts_.swap(texts);
-    registered_.clear();
+    // A replaced machine's progress is lost with it: the new one starts on its first state.
+    Cursor& cursor = chunk.cursors[place.index];
+    cursor.keys = entry.keys.data();
+    cursor.stepAndReset = entry.machine->GetSmType() == 0 ? kResetsOnMismatch : 0;
+    for (std::uint32_t step = 0; step < kNearSteps && step < entry.keys.size(); ++step)
+        chunk.near[step][place.index] = entry.keys[step];
+    PointAt(cursor, entry.keys[0], 0);
+    chunk.homes[place.index] = Home{&inserted.first->first, entry.machine.get()};
 }
 
-void StateMachineRegistry::PointAt(Cursor& cursor, std::uint32_t step) const noexcept {
-    const ContextKey& key = keys_[cursor.first + step];
-    cursor.step = step;
-    cursor.awaitedHead = key.head;
+void StateMachineRegistry::MoveMachines(const Chunk& from, std::uint32_t first, std::uint32_t last, Chunk& to,
+                                        std::uint32_t at) noexcept {
+    // Overlapping moves within a chunk go towards its end, so they copy from the back.
+    std::copy_backward(from.cursors + first, from.cursors + last, to.cursors + at + (last - first));
+    std::copy_backward(from.homes + first, from.homes + last, to.homes + at + (last - first));
+    for (std::uint32_t step = 0; step < kNearSteps; ++step)
+        std::copy_backward(from.near[step] + first, from.near[step] + last,
+                           to.near[step] + at + (last - first));
+}
+
+void StateMachineRegistry::PointAt(Cursor& cursor, const ContextKey& key, std::uint32_t step) noexcept {
+    cursor.stepAndReset = (cursor.stepAndReset & kResetsOnMismatch) | step;
+    cursor.awaitedWord = key.word;
     cursor.awaitedSize = key.size;
 }
 
 void StateMachineRegistry::CopyProgressToMachines() const noexcept {
     if (!machinesBehind_) return;
-    for (std::size_t i = 0; i < cursors_.size(); ++i)
-        homes_[i].machine->Current = cursors_[i].step;
+    for (const std::unique_ptr<Chunk>& chunk : chunks_) {
+        for (std::uint32_t i = 0; i < chunk->count; ++i)
+            chunk->homes[i].machine->Current = chunk->cursors[i].stepAndReset & ~kResetsOnMismatch;
+    }
     machinesBehind_ = false;
 }
 
 std::string StateMachineRegistry::ApplyContext(const std::string& context) {
-    if (!registered_.empty()) MergeRegistered();
-    const std::uint64_t head = HeadOf(context.data(), context.size());
+    const std::uint64_t word = WordOf(context.data(), context.size());
     const std::uint32_t size = SaturatedSize(context.size());
-    const std::size_t count = cursors_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Cursor& cursor = cursors_[i];
-        // The head settles it for a context of up to eight bytes; only a longer one that agrees
-        // in length and head is compared whole.
-        const bool awaited =
-            cursor.awaitedSize == size && cursor.awaitedHead == head &&
-            (context.size() <= sizeof head || *keyTexts_[cursor.first + cursor.step] == context);
-        if (awaited) {
-            machinesBehind_ = true;
-            const std::uint32_t next = cursor.step + 1;
-            if (keys_[cursor.first + next].isFinal != 0) {
-                // Reset at once, so that no machine waits on its final state between two contexts;
-                // the machines after it never see this context.
-                PointAt(cursor, 0);
-                return *homes_[i].smid;
+    const bool settledByWord = context.size() <= kWordSize;
+    for (const std::unique_ptr<Chunk>& chunkPointer : chunks_) {
+        Chunk& chunk = *chunkPointer;
+        for (std::uint32_t i = 0; i < chunk.count; ++i) {
+            Cursor& cursor = chunk.cursors[i];
+            const std::uint32_t step = cursor.stepAndReset & ~kResetsOnMismatch;
+            if (cursor.awaitedWord == word && cursor.awaitedSize == size &&
+                (settledByWord || chunk.homes[i].machine->GetStates()[step].Context == context)) {
+                machinesBehind_ = true;
+                const std::uint32_t next = step + 1;
+                const ContextKey& nextKey = KeyAt(chunk, i, next);
+                if (nextKey.isFinal != 0) {
+                    // Reset at once, so that no machine waits on its final state between two
+                    // contexts; the machines after it never see this context.
+                    PointAt(cursor, chunk.near[0][i], 0);
+                    return *chunk.homes[i].smid;
+                }
+                PointAt(cursor, nextKey, next);
+            } else if (cursor.stepAndReset > kResetsOnMismatch) {
+                // SmType 0, past its first state: the context that broke the sequence is not
+                // tried against the first state again.
+                machinesBehind_ = true;
+                PointAt(cursor, chunk.near[0][i], 0);
             }
-            PointAt(cursor, next);
-        } else if (cursor.resetsOnMismatch && cursor.step != 0) {
-            // The context that broke the sequence is not tried against the first state again.
-            machinesBehind_ = true;
-            PointAt(cursor, 0);
         }
     }
     return std::string();
@@ -223,7 +232,7 @@ std::string StateMachineRegistry::ApplyContext(const std::string& context) {
 const FSMStateMachine* StateMachineRegistry::Find(const std::string& smid) const {
     CopyProgressToMachines();
     const auto it = machines_.find(smid);
-    return it != machines_.end() ? it->second.get() : nullptr;
+    return it != machines_.end() ? it->second.machine.get() : nullptr;
 }
 
 }  // namespace experimentation

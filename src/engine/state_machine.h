@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,14 +32,13 @@ using ordwin::serialize::JsonValue;
 //              |     SmType 0 only; with any other SmType,             |
 //              |     another context leaves the machine where it is    |
 //              |                                                       |
-//              +---------------- Reset, by ApplyContext ---------------+
+//              +------------ back at once, by ApplyContext ------------+
 //
-//   from        offered context   SmType   to     Process returns   made by
-//   Si (i < n)  ci                any      Si+1   true              Process
-//   Sn          cn                any      F      true              Process (IsEnded now true)
-//   Si          anything else     0        S1     false             Process
-//   Si          anything else     not 0    Si     false             Process
-//   F           -                 -        S1     -                 ApplyContext -> Reset
+//   from        offered context   SmType   to
+//   Si (i < n)  ci                any      Si+1
+//   Sn          cn                any      F, and at once S1: ApplyContext returns the SMID
+//   Si          anything else     0        S1 (the context is not tried against c1 again)
+//   Si          anything else     not 0    Si
 //
 // ApplyContext offers each context to the machines in byte order of their SMID and stops at the
 // first that reaches F, so at most one experience ends per context, and no machine waits on F
@@ -72,10 +72,9 @@ public:
     // Replaces the states from {"SM_Type": number, "AGE": [strings]}. Throws MismatchedType when
     // "SM_Type" is present but not a number; the machine then has no states.
     void Build(const JsonValue& definition);
-    // Offers one context; true when the machine advanced. Never allocates.
-    bool Process(const std::string& context);
-    // Whether the machine awaits nothing more: it stands on its final state.
-    bool IsEnded() const;
+    // Replaces the states with contexts, in order, and the final state; no states when contexts
+    // is empty.
+    void Build(std::int32_t smType, std::vector<std::string> contexts);
     // Whether Build found no expected context; such a machine never advances.
     bool IsEmpty() const { return States.empty(); }
     // The context that ends the machine (its last expected one); nullptr for a machine without
@@ -85,9 +84,6 @@ public:
     }
     // Whether the machine awaits its last context now: offered it, it ends.
     bool AwaitsLastContext() const { return !States.empty() && Current + 2 == States.size(); }
-    // Back to the first expected context.
-    void Reset() { Current = 0; }
-
     const std::vector<FsmState>& GetStates() const { return States; }
     // The index in GetStates() of the state awaited next; GetStates().size() when there is none.
     std::size_t GetCurrent() const { return Current; }
@@ -104,15 +100,21 @@ private:
 
 class StateMachineRegistry {
 public:
+    StateMachineRegistry();
+    ~StateMachineRegistry();
+    StateMachineRegistry(const StateMachineRegistry&) = delete;
+    StateMachineRegistry& operator=(const StateMachineRegistry&) = delete;
+
     // Builds a machine from the definition and stores it under smid when it has states, replacing
     // any earlier one; a definition without states leaves an earlier machine in place. When Build
-    // throws, the exception passes through and the registry is unchanged. O(log n): the walk that
-    // ApplyContext makes is brought up to date by its next call.
+    // throws, or memory runs out, the exception passes through and the registry is unchanged.
+    // O(log n) comparisons of SMIDs and a shift within one chunk of the walk, whatever the number
+    // of machines or of their contexts: the walk takes the machine in at its place at once.
     bool Register(const std::string& smid, const JsonValue& definition);
+    // The same for a machine of smType awaiting contexts, in order.
+    bool Register(const std::string& smid, std::int32_t smType, std::vector<std::string> contexts);
     // Offers the context to the machines in ascending SMID order and stops at the first that ends:
-    // that machine is reset and its SMID returned. Empty when none ended. After registrations it
-    // first merges the new machines into its walk; std::bad_alloc then leaves every machine as it
-    // was.
+    // that machine is reset and its SMID returned. Empty when none ended. Never allocates.
     std::string ApplyContext(const std::string& context);
 
     // Read-only views, for diagnostics. Find: nullptr when smid has no machine. ForEach: visit(smid,
@@ -123,54 +125,79 @@ public:
     void ForEach(Visit&& visit) const {
         CopyProgressToMachines();
         for (const auto& entry : machines_)
-            visit(entry.first, *entry.second);
+            visit(entry.first, *entry.second.machine);
     }
 
 private:
-    using Machines = std::map<std::string, boost::shared_ptr<FSMStateMachine>>;
-
-    // What one expected context looks like to the walk: its length and first eight bytes, which
-    // settle a comparison without a visit to the text for every context of up to eight bytes.
+    // What one expected context looks like to the walk. A context of up to eight bytes is its
+    // bytes, so that equal words settle it; a longer one is a hash of all its bytes, which settles
+    // a mismatch whatever the contexts' names share, and a match is then confirmed on the text.
     struct ContextKey {
-        std::uint64_t head;     // the first eight bytes, zero-padded
-        std::uint32_t size;     // the length, saturated: a longer text is compared whole
+        std::uint64_t word;     // the bytes, zero-padded, or the hash of a longer context
+        std::uint32_t size;     // the length, saturated
         std::uint32_t isFinal;  // the final state, after the last expected context
     };
     // A machine as the walk sees it, side by side with the others in SMID order: every context
-    // change reads each machine's cursor, and an advancing machine the key after it, from two
-    // arrays read front to back. The machine itself, wherever its experience was allocated, is
-    // not visited; its Current is brought up to date only when someone looks at it.
+    // change reads each machine's cursor, 24 bytes, front to back; an advancing machine also reads
+    // its key after the one it stood on. The machine itself, wherever its experience was
+    // allocated, is not visited; its Current is brought up to date only when someone looks at it.
     struct Cursor {
-        std::uint64_t awaitedHead;  // the key of the state it stands on, copied
+        std::uint64_t awaitedWord;  // the key of the state it stands on, copied
         std::uint32_t awaitedSize;
-        std::uint32_t step;     // the index of that state among the machine's own
-        std::uint32_t first;    // the index of the machine's first key in keys_
-        bool resetsOnMismatch;  // SmType 0: any other context sends it back to its first state
+        std::uint32_t stepAndReset;  // the index of that state, and kResetsOnMismatch
+        const ContextKey* keys;      // the machine's keys, one per state
     };
-    // Each cursor's machine and SMID, at the same index.
+    // Set in stepAndReset for SmType 0, whose machine any other context sends back to its first
+    // state: a cursor that stands past its first state and resets is then one above this bit.
+    static constexpr std::uint32_t kResetsOnMismatch = 0x80000000u;
+    // Each cursor's SMID and machine, at the same index of its chunk.
     struct Home {
         const std::string* smid;  // the key of its entry in machines_, which never moves
         FSMStateMachine* machine;
     };
+    // The walk is cut into chunks of up to kChunkSize machines, in SMID order within and across
+    // them, so that a new machine shifts at most one chunk, and a full chunk is split in two.
+    // Beside the cursors lie the keys of their machines' first kNearSteps states, step by step
+    // (near[step][index]), which an advancing or resetting machine reads from the chunk it is
+    // walked in, front to back with the cursors, rather than from wherever its own keys were
+    // allocated.
+    static constexpr std::uint32_t kChunkSize = 256;
+    static constexpr std::uint32_t kNearSteps = 4;
+    struct Chunk {
+        std::uint32_t count = 0;
+        Cursor cursors[kChunkSize];
+        Home homes[kChunkSize];
+        ContextKey near[kNearSteps][kChunkSize];
+    };
+    struct Entry {
+        boost::shared_ptr<FSMStateMachine> machine;
+        std::vector<ContextKey> keys;  // the walk's view of the machine's states
+    };
+    using Machines = std::map<std::string, Entry>;
+    // Where smid stands in the walk, or would go: a chunk and an index in it.
+    struct Place {
+        std::size_t chunk;
+        std::uint32_t index;
+    };
 
-    // Rebuilds the walk: the machines registered since the last one merged, in SMID order, into
-    // what the walk already holds. Builds aside and swaps in.
-    void MergeRegistered();
-    // Appends machine's keys and cursor to the arrays, standing on step.
-    static void AppendMachine(const std::string& smid, FSMStateMachine& machine, std::size_t step,
-                              std::vector<Cursor>& cursors, std::vector<Home>& homes,
-                              std::vector<ContextKey>& keys, std::vector<const std::string*>& texts);
-    void PointAt(Cursor& cursor, std::uint32_t step) const noexcept;
+    static std::vector<ContextKey> KeysOf(const FSMStateMachine& machine);
+    // Stores the machine under smid, replacing any earlier one. REQUIRES: it has states.
+    void Store(const std::string& smid, boost::shared_ptr<FSMStateMachine> machine);
+    Place Locate(const std::string& smid) const;
+    // Makes room at place for one more machine, splitting a full chunk; place follows the split.
+    void MakeRoom(Place& place);
+    // The key of the state step of the machine at index of chunk.
+    static const ContextKey& KeyAt(const Chunk& chunk, std::uint32_t index, std::uint32_t step) noexcept {
+        return step < kNearSteps ? chunk.near[step][index] : chunk.cursors[index].keys[step];
+    }
+    static void PointAt(Cursor& cursor, const ContextKey& key, std::uint32_t step) noexcept;
+    // Moves the machines of chunk from index on by one place, or from another chunk's places.
+    static void MoveMachines(const Chunk& from, std::uint32_t first, std::uint32_t last, Chunk& to,
+                             std::uint32_t at) noexcept;
     void CopyProgressToMachines() const noexcept;
 
     Machines machines_;
-    // The walk: valid for the machines registered before the last merge. Registrations since then
-    // wait in registered_, and a machine that one of them replaced is left out of the merge.
-    std::vector<Cursor> cursors_;
-    std::vector<Home> homes_;
-    std::vector<ContextKey> keys_;
-    std::vector<const std::string*> keyTexts_;  // each key's context, for the longer comparisons
-    std::vector<Machines::iterator> registered_;
+    std::vector<std::unique_ptr<Chunk>> chunks_;
     // The cursors have moved on since the machines' Current was last brought up to date.
     mutable bool machinesBehind_ = false;
 };

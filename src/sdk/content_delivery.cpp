@@ -17,7 +17,7 @@ Error ExperimentationSDK::FileDownloadCompleteNotification(const char* notificat
 // left as it is.
 int ExperimentationSDK::DeliverAction(const std::string&, const JsonValue& action, const std::string& text) {
     std::string actionText;
-    contentCache->WriteResolved(action, actionText);
+    contentCache->ResolveContent(action, actionText);
     host->PerformAction(actionText, text);
     return 0;
 }

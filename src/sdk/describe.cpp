@@ -8,6 +8,7 @@
 #include "engine/expiry.h"
 #include "engine/state_machine.h"
 #include "experimentation/ExperimentationSDK.h"
+#include "protocol/response_keys.h"
 #include "sdk/sdk_parts.h"
 #include "serialize/json_writer.h"
 
@@ -68,16 +69,14 @@ JsonValue DescribeMachine(const FSMStateMachine* machine, const LastContextOwner
 JsonValue Describe(const std::string& smid, bool known, const ExperienceRegistry& experiences,
                    const StateMachineRegistry& machines, const LastContextOwners& owners,
                    const DiagnosticsBook& book) {
-    static const ExperienceRecord kDefaultRecord;
     static const ExperienceNotes kNoNotes;
-    const ExperienceRecord* found = experiences.Find(smid);
-    const ExperienceRecord& record = found != nullptr ? *found : kDefaultRecord;
+    const ExperienceRecord& record = experiences.RecordOrDefault(smid);
     const ExperienceNotes* noted = book.Find(smid);
     const ExperienceNotes& notes = noted != nullptr ? *noted : kNoNotes;
 
     JsonObject limits;
-    limits["PerSessionCount"] = JsonValue(static_cast<double>(record.limits.PerSessionCount));
-    limits["TotalSessionsCount"] = JsonValue(static_cast<double>(record.limits.TotalSessionsCount));
+    for (const CountLimitField& limit : kCountLimitFields)
+        limits[limit.key] = JsonValue(static_cast<double>(record.limits.*limit.field));
     limits["enforced"] = JsonValue(experiences.EnforceCountLimits());
 
     JsonObject counters;
@@ -85,7 +84,7 @@ JsonValue Describe(const std::string& smid, bool known, const ExperienceRegistry
     counters["InSessionCount"] = JsonValue(static_cast<double>(record.counters.InSessionCount));
 
     JsonObject expiry;
-    expiry["Expiry"] = JsonValue(record.limits.Expiry);
+    expiry[keys::kExpiry] = JsonValue(record.limits.Expiry);
     expiry["wellFormed"] = JsonValue(IsWellFormedExpiry(record.limits.Expiry));
     expiry["passed"] = JsonValue(experiences.HasExpired(record.limits.Expiry));
 
@@ -111,14 +110,14 @@ JsonValue Describe(const std::string& smid, bool known, const ExperienceRegistry
     JsonObject description;
     description["smid"] = JsonValue(smid);
     description["known"] = JsonValue(known);
-    description["hasRecord"] = JsonValue(found != nullptr);
+    description["hasRecord"] = JsonValue(experiences.Find(smid) != nullptr);
     description["fromStore"] = JsonValue(notes.fromStore);
     description["stateMachine"] = DescribeMachine(machine, taker);
     description["limits"] = JsonValue(std::move(limits));
     description["counters"] = JsonValue(std::move(counters));
     description["expiry"] = JsonValue(std::move(expiry));
     description["invalidation"] = JsonValue(std::move(invalidation));
-    description["withdrawn"] = JsonValue(notes.withdrawn);
+    description["withdrawn"] = JsonValue(book.IsWithdrawn(notes));
     description["lastRefusal"] = notes.lastRefusal.empty() ? JsonValue() : JsonValue(notes.lastRefusal);
     description["verdict"] = JsonValue(std::move(verdict));
     return JsonValue(std::move(description));

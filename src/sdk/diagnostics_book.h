@@ -12,7 +12,7 @@ struct ExperienceNotes {
     bool fromStore = false;             // taken in as new from a stored row
     bool invalidatedInSession = false;  // by ExpInvalidateInSession or ExpInvalidate
     bool invalidatedForGood = false;    // by ExpInvalidate with a store, or restored from its row
-    bool withdrawn = false;             // the last list response did not name it
+    unsigned withdrawnBy = 0;           // the list response that did not name it, from 1
     bool hasStoredRow = false;          // the start-up read a row of it, taken in or not
     bool rowsWithdrawn = false;         // a list response left it out: its rows were deleted
     std::string lastRefusal;            // why its last refused response was refused
@@ -20,6 +20,21 @@ struct ExperienceNotes {
 
 class DiagnosticsBook {
 public:
+    // A list response has been read: it withdraws the experiences marked with MarkWithdrawn from
+    // now on, and no other, so that a list names its experiences without a note written for each.
+    void StartList() noexcept { ++lists_; }
+    // Its rows go too: the file keeps no row of it from here on, even when a later list names it
+    // again.
+    void MarkWithdrawn(const std::string& smid) {
+        ExperienceNotes& note = Note(smid);
+        note.withdrawnBy = lists_;
+        note.rowsWithdrawn = true;
+    }
+    // Whether the last list response did not name the experience of notes.
+    bool IsWithdrawn(const ExperienceNotes& notes) const noexcept {
+        return lists_ != 0 && notes.withdrawnBy == lists_;
+    }
+
     ExperienceNotes& Note(const std::string& smid) { return notes_[smid]; }
     // nullptr when nothing was noted.
     const ExperienceNotes* Find(const std::string& smid) const {
@@ -29,6 +44,7 @@ public:
 
 private:
     std::map<std::string, ExperienceNotes> notes_;
+    unsigned lists_ = 0;  // list responses read
 };
 
 }  // namespace experimentation

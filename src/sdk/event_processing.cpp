@@ -4,6 +4,7 @@
 #include "engine/state_machine.h"
 #include "experimentation/ExperimentationSDK.h"
 #include "protocol/host_texts.h"
+#include "sdk/event_actions.h"
 #include "sdk/sdk_parts.h"
 #include "store/experience_store.h"
 
@@ -15,17 +16,10 @@ Error ExperimentationSDK::ReportInternalEvent(const std::string& smid, const std
                                               const std::string& text) {
     return RunOperation(host, "ReportInternalEvent", Failure, [&] {
         host->Log(texts::kLogEventReported + smid + texts::kLogEventName + event);
-        bool announced = false;
-        const std::string fault = experiences->ForEachAction(smid, event, [&](const JsonValue& action) {
-            if (!announced) host->Log(texts::kLogProcessingEvent);
-            announced = true;
-            DeliverAction(smid, action, text);
-        });
-        if (!fault.empty()) {
-            host->Log(texts::kLogNoActionsDelivered + smid + texts::kLogReasonSeparator + fault);
-            return Failure;
-        }
-        return Success;
+        const EventDelivery delivery =
+            DeliverEventActions(*experiences, *host, smid, event, texts::kLogProcessingEvent,
+                                [&](const JsonValue& action) { DeliverAction(smid, action, text); });
+        return delivery == EventDelivery::Refused ? Failure : Success;
     });
 }
 
@@ -47,18 +41,12 @@ Error ExperimentationSDK::ProcessSmEnd(const std::string& smid) {
         host->Log(texts::kLogNotValid);
         return Success;
     }
-    bool delivered = false;
-    const std::string fault = experiences->ForEachAction(smid, kEndEvent, [&](const JsonValue& action) {
-        if (!delivered) host->Log(texts::kLogProcessingEnd);
-        delivered = true;
-        DeliverAction(smid, action, std::string());
-    });
-    if (!fault.empty()) {
-        host->Log(texts::kLogNoActionsDelivered + smid + texts::kLogReasonSeparator + fault);
-        return Failure;
-    }
+    const EventDelivery delivery =
+        DeliverEventActions(*experiences, *host, smid, keys::kEndEvent, texts::kLogProcessingEnd,
+                            [&](const JsonValue& action) { DeliverAction(smid, action, std::string()); });
+    if (delivery == EventDelivery::Refused) return Failure;
     // Only a completion that delivered something counts against the limits.
-    if (delivered) UpdateExpSessionCount(smid);
+    if (delivery == EventDelivery::Delivered) UpdateExpSessionCount(smid);
     return Success;
 }
 

@@ -43,6 +43,12 @@ ExperimentationSDK::ExperimentationSDK(boost::shared_ptr<AppInterface> hostArgum
 ExperimentationSDK::~ExperimentationSDK() {
     host.reset();
     if (store) {
+        // A host that never saved keeps what a failed write left behind too, if the file takes it
+        // now; there is no host left to tell otherwise.
+        try {
+            store->SettleOwedRows();
+        } catch (...) {
+        }
         store->Close();
         store.reset();
     }
@@ -55,6 +61,9 @@ ExperimentationSDK::~ExperimentationSDK() {
 Error ExperimentationSDK::SaveUserData() {
     return RunOperation(host, "SaveUserData", Failure, [&] {
         if (!store) return Success;
+        // What a failed write left behind is written now or never: the session's last chance.
+        for (const auto& [smid, reason] : store->SettleOwedRows())
+            host->Log(texts::kLogStoreWriteFailedFor + smid + texts::kLogReasonSeparator + reason);
         try {
             store->Close();
             store.reset();

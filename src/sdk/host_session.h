@@ -14,6 +14,8 @@
 #include <boost/shared_ptr.hpp>
 
 #include "experimentation/AppInterface.h"
+#include "intake/listed_experiences.h"
+#include "intake/response_reading.h"
 #include "protocol/call_gate.h"
 #include "sdk/diagnostics_book.h"
 
@@ -46,6 +48,18 @@ public:
 
     DiagnosticsBook& Notes() noexcept { return notes_; }
     const DiagnosticsBook& Notes() const noexcept { return notes_; }
+    // Where HandleExpResponse reads each response: its lists keep their storage from one response
+    // to the next. One call at a time passes the gate, so one response is read at a time.
+    ResponseRead& ResponseScratch() noexcept { return responseScratch_; }
+    // KnownExperiences in byte order, for the list responses.
+    KnownOrder& Known() noexcept { return known_; }
+    // The stored row whose text the start-up hands to HandleExpResponse, which the registry may
+    // keep rather than copy when the row is taken in as a new experience; nullptr for none.
+    void LendRow(std::string* row) noexcept { lentRow_ = row; }
+    // The lent row when response is its text; nullptr otherwise.
+    std::string* LentRow(const char* response) const noexcept {
+        return lentRow_ != nullptr && lentRow_->c_str() == response ? lentRow_ : nullptr;
+    }
 
 private:
     class CallScope;
@@ -59,6 +73,9 @@ private:
     int callDepth_ = 0;
     bool hostThrew_ = false;
     DiagnosticsBook notes_;
+    ResponseRead responseScratch_;
+    KnownOrder known_;
+    std::string* lentRow_ = nullptr;
 };
 
 }  // namespace experimentation

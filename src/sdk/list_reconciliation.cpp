@@ -5,31 +5,32 @@
 #include "content/content_cache.h"
 #include "engine/experience_registry.h"
 #include "experimentation/ExperimentationSDK.h"
+#include "intake/listed_experiences.h"
+#include "sdk/content_requests.h"
 #include "sdk/sdk_parts.h"
-#include "serialize/json_reader.h"
 #include "store/experience_store.h"
 
 namespace experimentation {
 
 Error ExperimentationSDK::SMIDListResponse(const char* list) {
     return RunOperation(host, "SMIDListResponse", Failure, [&] {
-        ordwin::serialize::JsonValue parsed;
+        ListedExperiences listed;
         // A list that cannot be read withdraws nothing; it is no reason to drop every experience.
-        if (!ordwin::serialize::ReadJsonObject(list, parsed)) return Failure;
-        const auto& listed = parsed.GetObject();
+        if (!listed.Read(list)) return Failure;
+        HostSession& session = SessionOf(host);
+        const std::vector<std::string> withdrawn = listed.Unlisted(session.Known().Sorted(KnownExperiences));
 
-        DiagnosticsBook& notes = SessionOf(host).Notes();
-        std::vector<std::string> withdrawn;
-        for (const auto& smid : KnownExperiences) {
-            const bool isListed = listed.count(smid) != 0;
-            notes.Note(smid).withdrawn = !isListed;
-            if (isListed) continue;
-            withdrawn.push_back(smid);
-            // The file keeps no row of it from here on, even when a later list names it again.
-            notes.Note(smid).rowsWithdrawn = true;
+        DiagnosticsBook& notes = session.Notes();
+        notes.StartList();
+        for (const std::string& smid : withdrawn)
+            notes.MarkWithdrawn(smid);
+        ContentList content;
+        for (const std::string& smid : withdrawn) {
             // An experience without a record has no content to delete.
-            if (const ExperienceRecord* record = experiences->Find(smid))
-                contentCache->DeleteExperienceContent(record->maps.AG, smid);
+            if (const ExperienceRecord* record = experiences->Find(smid)) {
+                ListContent(record->maps, content);
+                contentCache->DeleteExperienceContent(content, smid);
+            }
         }
         if (store && !withdrawn.empty() && store->DeleteExperiences(withdrawn) != 0)
             ReportStoreFailure(*host, *store);

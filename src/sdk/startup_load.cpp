@@ -14,6 +14,22 @@
 
 namespace experimentation {
 
+namespace {
+
+// Lends HandleExpResponse the row whose text it is handed, for as long as the call lasts.
+class RowLease {
+public:
+    RowLease(HostSession& session, std::string* row) noexcept : session_(session) { session_.LendRow(row); }
+    ~RowLease() { session_.LendRow(nullptr); }
+    RowLease(const RowLease&) = delete;
+    RowLease& operator=(const RowLease&) = delete;
+
+private:
+    HostSession& session_;
+};
+
+}  // namespace
+
 void ExperimentationSDK::LoadStoredExperiences() {
     HostSession& session = SessionOf(host);
     DiagnosticsBook& notes = session.Notes();
@@ -38,8 +54,12 @@ void ExperimentationSDK::LoadStoredExperiences() {
             note.invalidatedForGood = counters.Invalidated;
             note.hasStoredRow = true;
             // A refused row, or one that cannot be taken in for want of memory, keeps its counters
-            // and the load goes on with the next.
-            HandleExpResponse(row.content ? row.content->c_str() : nullptr, true);
+            // and the load goes on with the next. A row taken in as new is kept by the registry
+            // as it was read, not copied.
+            {
+                const RowLease lease(session, row.content ? &*row.content : nullptr);
+                HandleExpResponse(row.content ? row.content->c_str() : nullptr, true);
+            }
             row = StoredExperience();
         }
     } catch (const std::bad_alloc&) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "experimentation/Exceptions.h"
+#include "serialize/json_events.h"
 #include "serialize/json_tree_builder.h"
 #include "serialize/rapidjson_config.h"
 #include "serialize/stream_read_adapter.h"
@@ -12,6 +13,63 @@
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
+
+namespace experimentation {
+namespace ordwin {
+namespace serialize {
+namespace reading {
+
+// RapidJSON's handler concept over JsonEvents: numbers of every width as one double, the offsets
+// of containers from the stream, and the depth limit, the same for every reading. With depth
+// limit D, containers may nest D + 1 deep counting the root; 0 means no limit.
+class EventRelay {
+public:
+    EventRelay(JsonEvents& events, const StreamReadAdapter& input, std::uint32_t depthLimit)
+        : events_(events), input_(input), depthLimit_(depthLimit) {}
+
+    bool Null() { return events_.Null(); }
+    bool Bool(bool flag) { return events_.Bool(flag); }
+    bool Int(int number) { return events_.Number(static_cast<double>(number)); }
+    bool Uint(unsigned number) { return events_.Number(static_cast<double>(number)); }
+    bool Int64(std::int64_t number) { return events_.Number(static_cast<double>(number)); }
+    bool Uint64(std::uint64_t number) { return events_.Number(static_cast<double>(number)); }
+    bool Double(double number) { return events_.Number(number); }
+    // Numbers as text come only when the reader is asked for them, which it never is.
+    bool RawNumber(const char*, std::size_t, bool) { return false; }
+    bool String(const char* text, std::size_t length, bool copy) {
+        return events_.String(text, length, !copy);
+    }
+    bool Key(const char* text, std::size_t length, bool copy) { return events_.Key(text, length, !copy); }
+    // The reader has taken the bracket when it reports it.
+    bool StartObject() { return Opened(events_.StartObject(input_.Tell() - 1)); }
+    bool EndObject(std::size_t) {
+        --open_;
+        return events_.EndObject(input_.Tell());
+    }
+    bool StartArray() { return Opened(events_.StartArray(input_.Tell() - 1)); }
+    bool EndArray(std::size_t) {
+        --open_;
+        return events_.EndArray(input_.Tell());
+    }
+
+private:
+    // The root container is opened without a limit.
+    bool Opened(bool goOn) {
+        if (open_ != 0 && depthLimit_ != 0 && open_ > depthLimit_) throw ExceededDepthLimit();
+        ++open_;
+        return goOn;
+    }
+
+    JsonEvents& events_;
+    const StreamReadAdapter& input_;
+    std::uint32_t depthLimit_;
+    std::uint32_t open_ = 0;
+};
+
+}  // namespace reading
+}  // namespace serialize
+}  // namespace ordwin
+}  // namespace experimentation
 
 RAPIDJSON_NAMESPACE_BEGIN
 namespace {
@@ -74,9 +132,9 @@ template <>
 template <>
 inline void GenericReader<UTF8<>, UTF8<>, experimentation::ordwin::serialize::ThrowingStackAllocator>::
     ParseString<kParseDefaultFlags, experimentation::ordwin::serialize::StreamReadAdapter,
-                experimentation::ordwin::serialize::JsonTreeBuilder>(
+                experimentation::ordwin::serialize::reading::EventRelay>(
         experimentation::ordwin::serialize::StreamReadAdapter& is,
-        experimentation::ordwin::serialize::JsonTreeBuilder& handler, bool isKey) {
+        experimentation::ordwin::serialize::reading::EventRelay& handler, bool isKey) {
     RAPIDJSON_ASSERT(is.Peek() == '\"');
     const char* const quote = is.AreaNext();
     const char* const end = is.AreaEnd();
@@ -130,16 +188,13 @@ std::streampos AsStreamPosition(std::size_t offset) {
     return std::streampos(static_cast<std::streamoff>(offset));
 }
 
-}  // namespace
-
-bool ReadJson(JsonValue& value, std::istream& stream, ReadError& error, std::uint32_t depthLimit,
-              std::uint32_t listLimit) {
-    value.SetNull();
-    JsonTreeBuilder builder(value, depthLimit, listLimit);
+// Reads stream into events within depthLimit; error filled on failure only.
+bool Read(std::istream& stream, JsonEvents& events, ReadError& error, std::uint32_t depthLimit) {
     StreamReadAdapter input(stream);
+    reading::EventRelay relay(events, input, depthLimit);
     Reader reader;
     try {
-        const RAPIDJSON_NAMESPACE::ParseResult result = reader.Parse(input, builder);
+        const RAPIDJSON_NAMESPACE::ParseResult result = reader.Parse(input, relay);
         if (result.IsError()) {
             error.position = AsStreamPosition(result.Offset());
             error.message = RAPIDJSON_NAMESPACE::GetParseError_En(result.Code());
@@ -154,9 +209,29 @@ bool ReadJson(JsonValue& value, std::istream& stream, ReadError& error, std::uin
     return true;
 }
 
-bool ReadJsonText(const char* text, JsonValue& value) {
+}  // namespace
+
+bool ReadJson(JsonValue& value, std::istream& stream, ReadError& error, std::uint32_t depthLimit,
+              std::uint32_t listLimit) {
+    value.SetNull();
+    JsonTreeBuilder builder(value, listLimit);
+    return Read(stream, builder, error, depthLimit);
+}
+
+bool ReadJsonEvents(const char* text, JsonEvents& events) {
     if (text == nullptr) return false;
     TextStream stream(text, std::strlen(text));
+    ReadError error;
+    return Read(stream, events, error, kDepthLimit);
+}
+
+bool ReadJsonText(const char* text, JsonValue& value) {
+    if (text == nullptr) return false;
+    return ReadJsonText(text, std::strlen(text), value);
+}
+
+bool ReadJsonText(const char* text, std::size_t size, JsonValue& value) {
+    TextStream stream(text, size);
     ReadError error;
     return ReadJson(value, stream, error, kDepthLimit, kNoListLimit);
 }

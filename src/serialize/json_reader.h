@@ -35,6 +35,8 @@ bool ReadJson(JsonValue& value, std::istream& stream, ReadError& error, std::uin
 // limit 500 and no list limit. ReadJsonText is true when it parsed; ReadJsonObject when, besides,
 // the value is an Object. A null text reads as nothing.
 bool ReadJsonText(const char* text, JsonValue& value);
+// The same for the size bytes at text, which need no terminator.
+bool ReadJsonText(const char* text, std::size_t size, JsonValue& value);
 bool ReadJsonObject(const char* text, JsonValue& value);
 
 }  // namespace serialize

@@ -15,8 +15,8 @@ const char* ExceededListLimit::what() const noexcept {
     return "The number of objects in the array has exceeded the limit.";
 }
 
-JsonTreeBuilder::JsonTreeBuilder(JsonValue& root, std::uint32_t depthLimit, std::uint32_t listLimit)
-    : root_(root), depthLimit_(depthLimit), listLimit_(listLimit) {}
+JsonTreeBuilder::JsonTreeBuilder(JsonValue& root, std::uint32_t listLimit)
+    : root_(root), listLimit_(listLimit) {}
 
 JsonTreeBuilder::~JsonTreeBuilder() {
     // Innermost first: finishing an object moves the members of the one around it.
@@ -35,28 +35,9 @@ bool JsonTreeBuilder::Bool(bool flag) {
     return true;
 }
 
-bool JsonTreeBuilder::Int(int number) {
-    return AddNumber(static_cast<double>(number));
-}
-
-bool JsonTreeBuilder::Uint(unsigned number) {
-    return AddNumber(static_cast<double>(number));
-}
-
-bool JsonTreeBuilder::Int64(std::int64_t number) {
-    return AddNumber(static_cast<double>(number));
-}
-
-bool JsonTreeBuilder::Uint64(std::uint64_t number) {
-    return AddNumber(static_cast<double>(number));
-}
-
-bool JsonTreeBuilder::Double(double number) {
-    return AddNumber(number);
-}
-
-bool JsonTreeBuilder::RawNumber(const char*, std::size_t, bool) {
-    return false;
+bool JsonTreeBuilder::Number(double number) {
+    Slot().SetNumber(number);
+    return true;
 }
 
 bool JsonTreeBuilder::String(const char* text, std::size_t length, bool) {
@@ -76,7 +57,7 @@ bool JsonTreeBuilder::Key(const char* text, std::size_t length, bool) {
     return true;
 }
 
-bool JsonTreeBuilder::StartObject() {
+bool JsonTreeBuilder::StartObject(std::size_t) {
     return StartContainer(Object);
 }
 
@@ -84,7 +65,7 @@ bool JsonTreeBuilder::EndObject(std::size_t) {
     return EndContainer();
 }
 
-bool JsonTreeBuilder::StartArray() {
+bool JsonTreeBuilder::StartArray(std::size_t) {
     return StartContainer(Array);
 }
 
@@ -92,18 +73,10 @@ bool JsonTreeBuilder::EndArray(std::size_t) {
     return EndContainer();
 }
 
-bool JsonTreeBuilder::AddNumber(double number) {
-    Slot().SetNumber(number);
-    return true;
-}
-
 bool JsonTreeBuilder::StartContainer(ValueType kind) {
     JsonValue container(kind);
-    const bool isRoot = open_.empty();
     JsonValue& placed = Slot();
     placed = std::move(container);
-    // The root container is opened without a limit.
-    if (!isRoot && depthLimit_ != 0 && open_.size() > depthLimit_) throw ExceededDepthLimit();
     if (kind == Object && pendingMembers_.size() == openObjects_) pendingMembers_.emplace_back();
     open_.push_back(&placed);
     if (kind == Object) ++openObjects_;

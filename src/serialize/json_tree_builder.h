@@ -1,5 +1,5 @@
 // JsonTreeBuilder: receives the JSON reader's events and builds the JsonValue tree in place,
-// within a nesting-depth and an array-length limit.
+// within an array-length limit (the reader holds the depth limit).
 #ifndef EXPERIMENTATION_SERIALIZE_JSON_TREE_BUILDER_H
 #define EXPERIMENTATION_SERIALIZE_JSON_TREE_BUILDER_H
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "experimentation/Exceptions.h"
+#include "serialize/json_events.h"
 #include "serialize/json_value.h"
 
 namespace experimentation {
@@ -27,41 +28,32 @@ public:
     const char* what() const noexcept override;
 };
 
-// One builder serves one parse. The handlers follow RapidJSON's handler concept; each returns
-// true to let the reader go on. A limit is raised as an exception rather than a false return, so
-// that it carries its own message through the reader to ReadJson, which catches every failure of
-// the library's own alike.
+// One builder serves one parse. Each handler returns true to let the reader go on. A limit is
+// raised as an exception rather than a false return, so that it carries its own message through
+// the reader to ReadJson, which catches every failure of the library's own alike.
 //
-// With depth limit D, containers may nest D + 1 deep counting the root; with list limit L an
-// array may hold L + 1 elements; 0 means no limit. REQUIRES: root is Null and outlives the builder.
-class JsonTreeBuilder {
+// With list limit L an array may hold L + 1 elements; 0 means no limit. REQUIRES: root is Null and
+// outlives the builder.
+class JsonTreeBuilder final : public JsonEvents {
 public:
-    JsonTreeBuilder(JsonValue& root, std::uint32_t depthLimit, std::uint32_t listLimit);
+    JsonTreeBuilder(JsonValue& root, std::uint32_t listLimit);
     // Puts the members of every object still open (after a refusal) in key order, so that the
     // part of the tree built so far is a well-formed tree.
     ~JsonTreeBuilder();
     JsonTreeBuilder(const JsonTreeBuilder&) = delete;
     JsonTreeBuilder& operator=(const JsonTreeBuilder&) = delete;
 
-    bool Null();
-    bool Bool(bool flag);
-    bool Int(int number);
-    bool Uint(unsigned number);
-    bool Int64(std::int64_t number);
-    bool Uint64(std::uint64_t number);
-    bool Double(double number);
-    // Numbers as text are reported only when the reader is asked for them, which ReadJson never
-    // does; one would stop the reader.
-    bool RawNumber(const char* text, std::size_t length, bool copy);
-    bool String(const char* text, std::size_t length, bool copy);
-    bool Key(const char* text, std::size_t length, bool copy);
-    bool StartObject();
-    bool EndObject(std::size_t memberCount);
-    bool StartArray();
-    bool EndArray(std::size_t elementCount);
+    bool Null() override;
+    bool Bool(bool flag) override;
+    bool Number(double number) override;
+    bool String(const char* text, std::size_t length, bool inText) override;
+    bool Key(const char* text, std::size_t length, bool inText) override;
+    bool StartObject(std::size_t at) override;
+    bool EndObject(std::size_t past) override;
+    bool StartArray(std::size_t at) override;
+    bool EndArray(std::size_t past) override;
 
 private:
-    bool AddNumber(double number);
     bool StartContainer(ValueType kind);
     bool EndContainer();
     // Gives the innermost open object, which must be the innermost open container, its members.
@@ -85,7 +77,6 @@ private:
     std::size_t openObjects_ = 0;
     // The innermost open object's last member has its name and awaits its value.
     bool namePending_ = false;
-    std::uint32_t depthLimit_;
     std::uint32_t listLimit_;
 };
 

@@ -238,10 +238,11 @@ void WriteStringMembers(std::initializer_list<StringMember> members, std::string
         size += keySize + member.value.size() + 6;  // "key":"value" and a comma or the brace
     }
     if (plain) {
-        std::string built(members.size() == 0 ? 2 : size, '\0');
-        char* out = CopyBytes(built.data(), "{", 1);
+        // Written into text's own storage, which a caller that sends many payloads reuses.
+        text.resize(members.size() == 0 ? 2 : size);
+        char* out = CopyBytes(text.data(), "{", 1);
         for (const StringMember& member : members) {
-            if (out != built.data() + 1) out = CopyBytes(out, ",", 1);
+            if (out != text.data() + 1) out = CopyBytes(out, ",", 1);
             out = CopyBytes(out, "\"", 1);
             out = CopyBytes(out, member.key, std::strlen(member.key));
             out = CopyBytes(out, "\":\"", 3);
@@ -249,7 +250,6 @@ void WriteStringMembers(std::initializer_list<StringMember> members, std::string
             out = CopyBytes(out, "\"", 1);
         }
         CopyBytes(out, "}", 1);
-        text.swap(built);
         return;
     }
     std::string built;
@@ -258,11 +258,32 @@ void WriteStringMembers(std::initializer_list<StringMember> members, std::string
     bool complete = writer.StartObject();
     for (const StringMember& member : members) {
         complete = complete && writer.Key(member.key, static_cast<SizeType>(std::strlen(member.key))) &&
-                   WriteString(member.value, writer);
+                   writer.String(member.value.data(), static_cast<SizeType>(member.value.size()));
     }
     RequireComplete(complete && writer.EndObject());
     output.Finish();
     text.swap(built);
+}
+
+StringPairWriter::StringPairWriter(const char* firstKey, const char* secondKey, std::string_view second)
+    : firstKey_(firstKey), secondKey_(secondKey), second_(second) {
+    if (!WrittenAsItIs(firstKey, std::strlen(firstKey)) ||
+        !WrittenAsItIs(secondKey, std::strlen(secondKey)) || !WrittenAsItIs(second.data(), second.size())) {
+        return;
+    }
+    head_.append("{\"").append(firstKey).append("\":\"");
+    tail_.append("\",\"").append(secondKey).append("\":\"").append(second).append("\"}");
+}
+
+void StringPairWriter::Write(std::string_view first, std::string& text) const {
+    if (tail_.empty() || !WrittenAsItIs(first.data(), first.size())) {
+        WriteStringMembers({{firstKey_, first}, {secondKey_, second_}}, text);
+        return;
+    }
+    text.resize(head_.size() + first.size() + tail_.size());
+    char* out = CopyBytes(text.data(), head_.data(), head_.size());
+    out = CopyBytes(out, first.data(), first.size());
+    CopyBytes(out, tail_.data(), tail_.size());
 }
 
 }  // namespace serialize

@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "serialize/json_value.h"
 
@@ -26,13 +27,31 @@ void WriteJsonReplacing(const JsonValue& value, const JsonValue* replaced, const
 // One member of an object of strings, for WriteStringMembers.
 struct StringMember {
     const char* key;
-    const std::string& value;
+    std::string_view value;
 };
 
 // Replaces text with the compact form of the object of these members, written straight from
-// them: the bytes WriteJson gives for the same object, without building it.
+// them: the bytes WriteJson gives for the same object, without building it, into text's own
+// storage where it is large enough.
 // REQUIRES: the keys are distinct and in byte order, as the object would hold them.
 void WriteStringMembers(std::initializer_list<StringMember> members, std::string& text);
+
+// WriteStringMembers of {firstKey: first, secondKey: second} for many firsts and one second, the
+// part that does not change made once: each payload then costs a look at its first value and a
+// copy. REQUIRES: firstKey sorts before secondKey, and both outlive the writer, as second's bytes do.
+class StringPairWriter {
+public:
+    StringPairWriter(const char* firstKey, const char* secondKey, std::string_view second);
+    // Replaces text with the payload of first, into text's own storage where it is large enough.
+    void Write(std::string_view first, std::string& text) const;
+
+private:
+    const char* firstKey_;
+    const char* secondKey_;
+    std::string_view second_;
+    std::string head_;  // {"firstKey":"
+    std::string tail_;  // ","secondKey":"second"}, when second needs no escape
+};
 
 }  // namespace serialize
 }  // namespace ordwin

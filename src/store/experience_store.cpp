@@ -131,6 +131,19 @@ bool ExperienceStore::Owes(const std::string& smid) const {
     return owed_.Find(smid) != nullptr;
 }
 
+std::vector<std::pair<std::string, std::string>> ExperienceStore::SettleOwedRows() {
+    std::vector<std::pair<std::string, std::string>> unsettled;
+    if (owed_.Empty()) return unsettled;
+    const bool committed = connection_ != nullptr && WriteOwedRows(std::string()) == 0;
+    if (!committed && connection_ == nullptr) Fail();
+    for (std::string& smid : owed_.Smids()) {
+        const std::string* refusal = committed ? owed_.FailureOf(smid) : nullptr;
+        std::string reason = refusal != nullptr ? *refusal : committed ? kNoRowReason : lastError_;
+        unsettled.emplace_back(std::move(smid), std::move(reason));
+    }
+    return unsettled;
+}
+
 int ExperienceStore::InsertExperience(const std::string& smid, std::string_view content,
                                       std::int32_t sessionCount, std::int32_t invalidated) {
     if (connection_ == nullptr) return Fail();

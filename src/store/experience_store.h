@@ -121,6 +121,11 @@ public:
     int ReleaseWrites(bool apply);
     // Whether smid's row is owed (a write for it failed and none has brought it up to date since).
     bool Owes(const std::string& smid) const;
+    // Writes every owed row, in a transaction of its own, for a session about to close its
+    // connection: without it, what a failed write left behind would be lost with the session.
+    // Returns the rows still owed afterwards, each SMID with why (the engine's refusal of its row,
+    // or of the transaction); empty when nothing is owed.
+    std::vector<std::pair<std::string, std::string>> SettleOwedRows();
     // What the engine reported for the last statement that failed, or why nothing could run.
     const std::string& LastError() const { return lastError_; }
 

@@ -83,6 +83,14 @@ void OwedRows::Owe(const std::string& smid, OwedRow row) {
     rows_[smid] = Entry{std::move(row), false, std::string()};
 }
 
+std::vector<std::string> OwedRows::Smids() const {
+    std::vector<std::string> smids;
+    smids.reserve(rows_.size());
+    for (const auto& owed : rows_)
+        smids.push_back(owed.first);
+    return smids;
+}
+
 bool OwedRows::WriteAll(sqlite3* connection) {
     for (auto& owed : rows_)
         owed.second.placed = false;

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
@@ -34,6 +35,8 @@ public:
     void Owe(const std::string& smid, OwedRow row);
     void Forget(const std::string& smid) { rows_.erase(smid); }
     void Clear() noexcept { rows_.clear(); }
+    // The SMIDs whose rows are owed, in byte order.
+    std::vector<std::string> Smids() const;
 
     // Inside the caller's open write transaction, writes every owed row whole: its text (when
     // owed) and both counters on every row of its SMID, or a new row when the file has none and the

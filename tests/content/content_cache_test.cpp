@@ -4,7 +4,6 @@
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
 
-#include "content/content_references.h"
 #include "serialize/json_reader.h"
 #include "serialize/json_writer.h"
 #include "support/recording_host.h"
@@ -51,39 +50,34 @@ TEST(ContentCacheTest, ResolvesOnlyARecordedFileOfAContentObject) {
         SCOPED_TRACE(c.action);
         JsonValue action = Parse(c.action);
         std::string written;
-        cache.WriteResolved(action, written);
+        cache.ResolveContent(action, written);
         EXPECT_EQ(written, c.expected);
-        EXPECT_EQ(Write(action), Write(Parse(c.action))) << "WriteResolved leaves the action as it is";
-        cache.ResolveContent(action);
-        EXPECT_EQ(Write(action), c.expected);
+        EXPECT_EQ(Write(action), Write(Parse(c.action))) << "ResolveContent leaves the action as it is";
     }
     EXPECT_EQ(host->transcript, std::vector<std::string>{});
 }
 
-TEST(ContentCacheTest, NothingIsLoggedOrSentForAnActionMapThatIsNoObject) {
+// One line, then the manifests, then the files, in the list's order; the payloads written as JSON,
+// escapes included.
+TEST(ContentCacheTest, RequestsGoOutInTheListsOrder) {
     auto host = boost::make_shared<RecordingHost>();
     ContentCache cache(host);
-    cache.CacheExperienceContent(Parse("[]"), "e");
-    cache.CacheExperienceContent(JsonValue(), "e");
-    EXPECT_EQ(host->transcript, std::vector<std::string>{});
-}
-
-TEST(ContentCacheTest, FaultyReferencesAreNamedByTheirPath) {
-    struct Case {
-        const char* ag;
-        const char* fault;
-    } cases[] = {
-        {R"({"a":{"content":{"url":"u","manifest":"m","file":"f"}}})", ""},
-        {R"({"a":{"content":{"url":1}}})",
-         "AG.a.content.manifest is missing (an object with \"url\" needs one)"},
-        {R"({"a":{"content":{}},"b":{"content":{"file":[]}}})", "AG.b.content.file is not a string"},
-        {R"({"a":{"content":{"manifest":7}}})", ""},  // a manifest without "url" is never read
-        {R"([{"content":{"file":1}}])", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.ag);
-        EXPECT_EQ(FindContentReferenceFault(Parse(c.ag)), c.fault);
-    }
+    const ContentList content{{"m1", "m\"2"}, {"f1"}};
+    cache.CacheExperienceContent(content, "e");
+    cache.DeleteExperienceContent(content, "e");
+    cache.CacheExperienceContent(ContentList(), "none");
+    EXPECT_EQ(host->transcript,
+              (std::vector<std::string>{
+                  "Log: Caching URL content called for SMID: e",
+                  R"(Command: CacheExp {"href":"m1","refKey":"e"})",
+                  R"(Command: CacheExp {"href":"m\"2","refKey":"e"})",
+                  R"(Command: DownloadFile {"href":"f1","refKey":"e"})",
+                  "Log: Deleting URL content called for SMID: e",
+                  R"(Command: DeleteExp {"href":"m1","refKey":"e"})",
+                  R"(Command: DeleteExp {"href":"m\"2","refKey":"e"})",
+                  R"(Command: DeleteExp {"href":"f1","refKey":"e"})",
+                  "Log: Caching URL content called for SMID: none",
+              }));
 }
 
 }  // namespace

@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/expiry.h"
+#include "serialize/json_writer.h"
 
 namespace experimentation {
 namespace {
 
 using ordwin::serialize::JsonArray;
-using ordwin::serialize::MismatchedType;
 
 constexpr char kSmid[] = "exp-1";
 // 2024-05-17T12:34:56 UTC.
@@ -186,6 +186,61 @@ TEST(ExperienceRegistryExpiry, ComparesTheFirst18CharactersWithTheUtcClock) {
     }
 }
 
+// The registry compares the expiry as a number; the rule is the comparison of the first 18
+// characters of the texts (HasReachedExpiry over the formatted clock). Both agree on moments around
+// every digit's carry, on expiries that are well formed but no calendar moment, and on both sides of
+// each boundary.
+TEST(ExperienceRegistryExpiry, TheNumberAgreesWithTheTexts) {
+    const std::vector<std::string> expiries = {
+        "2024-05-17T12:34:50", "2024-05-17T12:34:49", "2024-05-17T12:35:00",
+        "2024-12-31T23:59:59", "2025-01-01T00:00:00", "2024-13-45T99:99:99",
+        "0000-00-00T00:00:00", "9999-99-99T99:99:99", "2024-05-17T12:34:5x"};
+    const long long moments[] = {
+        kMay17At123456 - 7, kMay17At123456 - 6, kMay17At123456, kMay17At123456 + 4, 1735689599, 1735689600, 0,
+        253402300799};
+    for (const long long moment : moments) {
+        // A 32-bit time_t holds no moment past 2038.
+        if (moment != static_cast<long long>(static_cast<std::time_t>(moment))) continue;
+        const std::time_t now = static_cast<std::time_t>(moment);
+        ExperienceRegistry registry(false, [now] { return now; });
+        for (const std::string& expiry : expiries) {
+            SCOPED_TRACE(expiry + " at " + std::to_string(now));
+            registry.SetLimits(expiry, Limits(-1, -1, expiry));
+            EXPECT_EQ(registry.IsExpired(expiry), HasReachedExpiry(expiry, now));
+            EXPECT_EQ(registry.HasExpired(expiry), HasReachedExpiry(expiry, now));
+        }
+    }
+}
+
+// Records are found by a hash in a flat table: many of them, with SMIDs that share their first
+// bytes, differ only past the part kept beside the counters, or are empty, each keep their own.
+TEST(ExperienceRegistryViews, ManyRecordsEachKeepTheirOwn) {
+    ExperienceRegistry registry(true);
+    std::vector<std::string> smids = {"", std::string(23, 'x'), std::string(24, 'x'), std::string(25, 'x')};
+    for (int i = 0; i < 3000; ++i) {
+        smids.push_back("exp-" + std::to_string(i));
+        smids.push_back("a-rather-long-experience-identifier-" + std::to_string(i));
+    }
+    for (std::size_t i = 0; i < smids.size(); ++i) {
+        registry.SetLimits(smids[i], Limits(static_cast<std::int32_t>(i % 3), -1));
+        if (i % 5 == 0) registry.InvalidateInSession(smids[i]);
+        if (i % 2 == 0) registry.IncrementCounts(smids[i]);
+    }
+    for (std::size_t i = 0; i < smids.size(); ++i) {
+        SCOPED_TRACE(smids[i]);
+        const ExperienceRecord* record = registry.Find(smids[i]);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->limits.PerSessionCount, static_cast<std::int32_t>(i % 3));
+        EXPECT_EQ(record->counters.Invalidated, i % 5 == 0);
+        EXPECT_EQ(record->counters.InSessionCount, i % 2 == 0 ? 1 : 0);
+        const bool valid = i % 5 != 0 && static_cast<std::int32_t>(i % 3) > (i % 2 == 0 ? 1 : 0);
+        EXPECT_EQ(registry.IsValid(smids[i]), valid);
+    }
+    EXPECT_EQ(registry.Find("exp-3000"), nullptr);
+    EXPECT_FALSE(registry.IsValid("exp-3000")) << "a new SMID's default record is exhausted at once";
+    EXPECT_NE(registry.Find("exp-3000"), nullptr);
+}
+
 TEST(ExperienceRegistryExpiry, ComparesAClockPast2038) {
     if (sizeof(std::time_t) < 8) GTEST_SKIP() << "a 32-bit time_t holds no moment past 2038";
     struct Case {
@@ -248,23 +303,46 @@ TEST(ExperienceRegistryExpiry, SystemClockByDefault) {
 
 class ExperienceRegistryEvents : public ::testing::Test {
 protected:
+    // The maps as the intake makes them of {"AG": {"a": {"id": "action a"}}, "EventActionMap":
+    // {"twice": ["a", "b", "a"], "none": [], "not a list": "a", "not a name": ["a", 1]}}, with the
+    // action's text as a response might write it.
     ExperienceRegistryEvents() : registry_(false) {
-        maps_.AG["a"] = JsonValue(JsonObject{{"id", JsonValue("action a")}});
-        maps_.EventActionMap["twice"] = ArrayOf({"a", "b", "a"});
-        maps_.EventActionMap["none"] = ArrayOf({});
-        maps_.EventActionMap["not a list"] = JsonValue("a");
-        maps_.EventActionMap["not a name"] = ArrayOf({"a", 1.0});
+        const TextSpan action = Append(R"({ "id" : "action a" })");
+        maps_.AG = {{Append("a"), action}};
+        maps_.listed = {0, EventActionMaps::kNoAction, 0};
+        maps_.EventActionMap = {
+            {Append("none"), 0, 0, {}},
+            {Append("not a list"), 0, 0, Append(ActionListFault("not a list", ordwin::serialize::String))},
+            {Append("not a name"), 0, 0, Append(ActionListFault("not a name", 1, ordwin::serialize::Number))},
+            {Append("twice"), 0, 3, {}},
+        };
+        maps_.texts = texts_;
         registry_.SetEventActionMaps(kSmid, maps_);
     }
 
-    static JsonValue ArrayOf(const JsonArray& elements) {
-        JsonValue array(ordwin::serialize::Array);
-        array.SetArray(elements);
-        return array;
+    TextSpan Append(const std::string& text) {
+        const TextSpan span{static_cast<std::uint32_t>(texts_.size()),
+                            static_cast<std::uint32_t>(text.size())};
+        texts_ += text;
+        return span;
     }
 
     const EventActionMaps& Stored() const { return registry_.Find(kSmid)->maps; }
 
+    // The event's actions as ProcessEvent hands them over, each written as text ("null" for a
+    // Null), and the reason it gives.
+    std::vector<std::string> Actions(const std::string& event, std::string* fault = nullptr) {
+        std::vector<std::string> actions;
+        const std::string reason = registry_.ProcessEvent(kSmid, event, [&](const JsonValue& action) {
+            std::string text;
+            ordwin::serialize::WriteJson(action, text, false);
+            actions.push_back(text);
+        });
+        if (fault != nullptr) *fault = reason;
+        return actions;
+    }
+
+    std::string texts_;
     EventActionMaps maps_;
     ExperienceRegistry registry_;
 };
@@ -272,49 +350,54 @@ protected:
 TEST_F(ExperienceRegistryEvents, AbsentEventGivesNoActions) {
     for (const char* event : {"absent", "TWICE", "none"}) {
         SCOPED_TRACE(event);
-        std::vector<JsonValue> actions(2, JsonValue("left over"));
-        registry_.ProcessEvent(kSmid, event, actions);
-        EXPECT_TRUE(actions.empty());
+        std::string fault = "left over";
+        EXPECT_TRUE(Actions(event, &fault).empty());
+        EXPECT_EQ(fault, "");
     }
     EXPECT_EQ(Stored().EventActionMap.size(), maps_.EventActionMap.size()) << "no event was added";
 }
 
 TEST_F(ExperienceRegistryEvents, NamesMissingFromAgGiveNullInPlace) {
-    std::vector<JsonValue> actions;
-    registry_.ProcessEvent(kSmid, "twice", actions);
-
-    ASSERT_EQ(actions.size(), 3u);
-    EXPECT_EQ(actions[0].GetObject().at("id").GetString(), "action a");
-    EXPECT_EQ(actions[1].GetType(), ordwin::serialize::Null);
-    EXPECT_EQ(actions[2].GetObject().at("id").GetString(), "action a");
-    EXPECT_EQ(Stored().AG.count("b"), 0u) << "the missing name was not added to AG";
-    EXPECT_EQ(Stored().AG.size(), 1u);
+    EXPECT_EQ(Actions("twice"),
+              (std::vector<std::string>{R"({"id":"action a"})", "null", R"({"id":"action a"})"}));
+    EXPECT_EQ(Stored().AG.size(), 1u) << "the missing name was not added to AG";
+    EXPECT_EQ(Stored().texts, maps_.texts) << "the text is read for each delivery, not changed";
 }
 
-TEST_F(ExperienceRegistryEvents, EntryThatIsNotAListOfNamesThrows) {
-    for (const char* event : {"not a list", "not a name"}) {
-        SCOPED_TRACE(event);
-        std::vector<JsonValue> actions(1, JsonValue("left over"));
-        EXPECT_THROW(registry_.ProcessEvent(kSmid, event, actions), MismatchedType);
-        EXPECT_TRUE(actions.empty()) << "no action of a failed event reaches the caller";
+TEST_F(ExperienceRegistryEvents, EntryThatIsNotAListOfNamesHandsNothing) {
+    const struct {
+        const char* event;
+        const char* fault;
+    } cases[] = {
+        {"not a list", R"("EventActionMap"."not a list" is a string, not an array of action names)"},
+        {"not a name", R"("EventActionMap"."not a name"[1] is a number, not a string)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        std::string fault;
+        EXPECT_TRUE(Actions(c.event, &fault).empty()) << "no action of a refused entry is handed over";
+        EXPECT_EQ(fault, c.fault);
     }
 }
 
-TEST(ExperienceRegistryMaps, GetWithoutARecordCreatesNone) {
-    ExperienceRegistry registry(false);
-    EventActionMaps out;
-    out.AG["kept"] = JsonValue(true);
-
-    EXPECT_EQ(registry.GetEventActionMaps(kSmid, out), 1);
+TEST(ExperienceRegistryViews, FindAndRecordOrDefaultCreateNothing) {
+    ExperienceRegistry registry(true);
     EXPECT_EQ(registry.Find(kSmid), nullptr);
-    EXPECT_EQ(out.AG.count("kept"), 1u) << "out is untouched";
+    const ExperienceRecord& fallback = registry.RecordOrDefault(kSmid);
+    EXPECT_EQ(fallback.limits.PerSessionCount, 0) << "the default record's limits are 0, not -1";
+    EXPECT_EQ(fallback.limits.TotalSessionsCount, 0);
+    EXPECT_EQ(registry.Find(kSmid), nullptr);
 
     EventActionMaps stored;
-    stored.AG["a"] = JsonValue(1.0);
+    stored.texts = "1a";
+    stored.AG = {{{1, 1}, {0, 1}}};
     registry.SetEventActionMaps(kSmid, stored);
-    EXPECT_EQ(registry.GetEventActionMaps(kSmid, out), 0);
-    ASSERT_EQ(out.AG.size(), 1u);
-    EXPECT_EQ(out.AG.at("a").GetNumber(), 1.0);
+    ASSERT_NE(registry.Find(kSmid), nullptr);
+    EXPECT_EQ(&registry.RecordOrDefault(kSmid), registry.Find(kSmid));
+    const EventActionMaps& kept = registry.Find(kSmid)->maps;
+    EXPECT_EQ(kept.Text(kept.AG.at(0).name), "a");
+    EXPECT_EQ(kept.Text(kept.AG.at(0).text), "1");
+    EXPECT_NE(kept.texts.data(), stored.texts.data()) << "the registry keeps a copy of its own";
 }
 
 }  // namespace

@@ -34,6 +34,32 @@ JsonValue Definition(double smType, const JsonArray& age) {
     return Definition(JsonValue(smType), ArrayOf(age));
 }
 
+// The rule of one machine, stated as plainly as it can be: the oracle that the registry's walk is
+// held against. Offered a context, the machine advances when it is the awaited one; otherwise an
+// SmType 0 machine goes back to its first state and any other stays.
+class ModelMachine {
+public:
+    explicit ModelMachine(const JsonValue& definition) { built_.Build(definition); }
+    // Offers one context; true when the machine reached its final state, where it is put back on
+    // its first one.
+    bool Ends(const std::string& context) {
+        const std::vector<FsmState>& states = built_.GetStates();
+        if (context == states[current_].Context) {
+            ++current_;
+        } else if (built_.GetSmType() == 0) {
+            current_ = 0;
+        }
+        if (states[current_].Kind != FinalState) return false;
+        current_ = 0;
+        return true;
+    }
+    std::size_t Current() const { return current_; }
+
+private:
+    FSMStateMachine built_;
+    std::size_t current_ = 0;
+};
+
 TEST(FSMStateMachine, SequencesUnderEachSmType) {
     struct Case {
         const char* name;
@@ -63,22 +89,6 @@ TEST(FSMStateMachine, SequencesUnderEachSmType) {
             EXPECT_EQ(registry.Find("m")->GetCurrent(), c.currentAfterEach[i]) << "context " << i;
         }
     }
-}
-
-TEST(FSMStateMachine, ProcessReportsAdvanceAndEnd) {
-    FSMStateMachine machine;
-    EXPECT_TRUE(machine.IsEmpty());
-    EXPECT_FALSE(machine.Process("a")) << "a machine without states never advances";
-    EXPECT_FALSE(machine.IsEnded());
-
-    machine.Build(Definition(0, {"a"}));
-    EXPECT_FALSE(machine.Process("x"));
-    EXPECT_TRUE(machine.Process("a"));
-    EXPECT_TRUE(machine.IsEnded());
-    EXPECT_FALSE(machine.Process("a")) << "nothing follows the final state";
-    machine.Reset();
-    EXPECT_FALSE(machine.IsEnded());
-    EXPECT_EQ(machine.GetCurrent(), 0u);
 }
 
 TEST(FSMStateMachine, BuildNumbersTheStates) {
@@ -195,7 +205,7 @@ TEST(StateMachineRegistry, OneContextMachineEndsEveryTime) {
     ASSERT_TRUE(registry.Register("m", Definition(0, {"a"})));
     EXPECT_EQ(registry.ApplyContext("a"), "m");
     EXPECT_EQ(registry.ApplyContext("a"), "m");
-    EXPECT_FALSE(registry.Find("m")->IsEnded()) << "the ended machine is reset at once";
+    EXPECT_EQ(registry.Find("m")->GetCurrent(), 0u) << "the ended machine is reset at once";
 }
 
 TEST(StateMachineRegistry, OnlyTheSmallestSmidEndsOnASharedContext) {
@@ -236,45 +246,63 @@ TEST(StateMachineRegistry, LongContextsAreComparedWholeInSmidOrder) {
     EXPECT_EQ(registry.ApplyContext("y"), "a");
 }
 
-// The registry's walk against the rule itself: every context offered with Process to the machines
-// in SMID order, up to the first that ends. Machines come and are replaced in any order, between
-// contexts or in runs, with short and long contexts that share their first bytes.
-TEST(StateMachineRegistry, TheWalkAgreesWithProcessInSmidOrderAsMachinesComeAndGo) {
-    const std::vector<std::string> contexts = {"a", "b", "", "longer-context-1", "longer-context-2", "c"};
-    std::uint32_t seed = 7;
-    auto next = [&seed](std::uint32_t bound) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % bound;
-    };
-    StateMachineRegistry registry;
-    std::map<std::string, FSMStateMachine> expected;
-    for (int step = 0; step < 3000; ++step) {
-        SCOPED_TRACE(step);
-        if (next(4) == 0) {
-            const std::string smid = "m" + std::to_string(next(40));
-            JsonArray age;
-            for (std::uint32_t i = 0, n = 1 + next(3); i < n; ++i)
-                age.emplace_back(contexts[next(static_cast<std::uint32_t>(contexts.size()))]);
-            const JsonValue definition = Definition(static_cast<double>(next(2)), age);
-            ASSERT_TRUE(registry.Register(smid, definition));
-            expected[smid].Build(definition);
-            continue;
-        }
-        const std::string& context = contexts[next(static_cast<std::uint32_t>(contexts.size()))];
-        std::string ended;
-        for (auto& [smid, machine] : expected) {
-            machine.Process(context);
-            if (machine.IsEnded()) {
-                machine.Reset();
-                ended = smid;
-                break;
+// The registry's walk against the rule itself: every context offered to model machines in SMID
+// order, up to the first that ends. Machines come and are replaced in any order, between contexts
+// or in runs, with short and long contexts that share their first bytes, their first sixteen and
+// their length; machines of up to six contexts; with enough SMIDs that the walk's chunks fill and
+// split.
+TEST(StateMachineRegistry, TheWalkAgreesWithTheModelInSmidOrderAsMachinesComeAndGo) {
+    const std::vector<std::string> contexts = {"a",
+                                               "b",
+                                               "",
+                                               "12345678",
+                                               "12345679",
+                                               "longer-context-1",
+                                               "longer-context-2",
+                                               "feature-tour/step-0001",
+                                               "feature-tour/step-0002",
+                                               "feature-tour/step-0001/"};
+    for (const std::uint32_t smids : {40u, 3000u}) {
+        SCOPED_TRACE(smids);
+        std::uint32_t seed = 7;
+        auto next = [&seed](std::uint32_t bound) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % bound;
+        };
+        StateMachineRegistry registry;
+        std::map<std::string, ModelMachine> expected;
+        for (int step = 0; step < 6000; ++step) {
+            SCOPED_TRACE(step);
+            if (next(3) == 0) {
+                const std::string smid = "m" + std::to_string(next(smids));
+                JsonArray age;
+                for (std::uint32_t i = 0, n = 1 + next(6); i < n; ++i)
+                    age.emplace_back(contexts[next(static_cast<std::uint32_t>(contexts.size()))]);
+                const JsonValue definition = Definition(static_cast<double>(next(2)), age);
+                ASSERT_TRUE(registry.Register(smid, definition));
+                expected.insert_or_assign(smid, ModelMachine(definition));
+                continue;
+            }
+            const std::string& context = contexts[next(static_cast<std::uint32_t>(contexts.size()))];
+            std::string ended;
+            for (auto& [smid, machine] : expected) {
+                if (machine.Ends(context)) {
+                    ended = smid;
+                    break;
+                }
+            }
+            ASSERT_EQ(registry.ApplyContext(context), ended);
+            if (step % 97 == 0) {
+                for (const auto& [smid, machine] : expected)
+                    ASSERT_EQ(registry.Find(smid)->GetCurrent(), machine.Current()) << smid;
             }
         }
-        ASSERT_EQ(registry.ApplyContext(context), ended);
-        if (step % 7 == 0) {
-            for (const auto& [smid, machine] : expected)
-                ASSERT_EQ(registry.Find(smid)->GetCurrent(), machine.GetCurrent()) << smid;
-        }
+        std::vector<std::string> visited;
+        registry.ForEach([&](const std::string& smid, const FSMStateMachine&) { visited.push_back(smid); });
+        std::vector<std::string> keys;
+        for (const auto& entry : expected)
+            keys.push_back(entry.first);
+        EXPECT_EQ(visited, keys);
     }
 }
 

@@ -221,6 +221,43 @@ TEST_F(KnownMeansStoredTest, ChangesMadeWhileNothingCouldBeWrittenGoWithTheFirst
     EXPECT_EQ(rows.at("third").size(), 1u);
 }
 
+// What no write of the session stored is written when the session closes: SaveUserData reports a
+// row it still cannot write, and the destructor tries too for a host that never saves.
+TEST_F(KnownMeansStoredTest, WhatIsStillOwedWhenTheSessionClosesIsWrittenThen) {
+    const Fault& lock = Faults().front();
+    const struct {
+        const char* name;
+        bool faultGoneBeforeClosing;
+        bool saves;
+        std::int32_t storedCount;
+        std::size_t linesAtSave;
+    } kCases[] = {
+        {"saved once the lock is gone", true, true, 1, 0},
+        {"destroyed without a save once the lock is gone", true, false, 1, 0},
+        {"saved while the lock is still held", false, true, 0, 1},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        StartWithOld();
+        Arm(lock);
+        EXPECT_EQ(sdk->SetContext("old-ctx"), Success);
+        EXPECT_EQ(host->Lines("Log: Database write failed").size(), 1u);
+        host->Take();
+        if (c.faultGoneBeforeClosing) Disarm(lock);
+        if (c.saves) {
+            EXPECT_EQ(sdk->SaveUserData(), Success);
+            const Lines failures = host->Lines("Log: Database write failed");
+            ASSERT_EQ(failures.size(), c.linesAtSave);
+            if (!failures.empty()) {
+                EXPECT_EQ(failures[0], "Log: Database write failed for SMID old: database is locked");
+            }
+        }
+        if (!c.faultGoneBeforeClosing) Disarm(lock);
+        EXPECT_EQ(RowsAfterTheSession().at("old"),
+                  (std::vector<StoredRow>{{"old", Definition("old"), c.storedCount, 0}}));
+    }
+}
+
 // Another writer deleted the row of an experience this session knows: the completion that finds
 // no row to count says so, and the experience's next text stores the whole row again, with the
 // completion counted.

@@ -126,10 +126,10 @@ TEST_F(WriteFailureReportTest, ALockHeldPastTheWaitIsReportedWithTheSmid) {
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     EXPECT_EQ(host->Lines("Log: Database write failed"),
               Lines{"Log: Database write failed for SMID old: database is locked"});
-    // The completion was counted in memory only: the stored count is where it was.
+    // The completion, counted in memory, is stored as the session closes, the lock gone by then.
     sdk.reset();
     ASSERT_EQ(Rows().size(), 1u);
-    EXPECT_EQ(Rows()[0].expSessionCount, 0);
+    EXPECT_EQ(Rows()[0].expSessionCount, 1);
 }
 
 }  // namespace

@@ -101,6 +101,9 @@ TEST(JsonWriterTest, StringMembersAndReplacementsWriteWhatTheTreeWouldGive) {
             WriteStringMembers({{"href", first}, {"refKey", second}}, direct);
             EXPECT_EQ(direct,
                       Compact(MakeObject({{"refKey", JsonValue(second)}, {"href", JsonValue(first)}})));
+            std::string paired = "previous content, longer than any payload of these texts";
+            StringPairWriter("href", "refKey", second).Write(first, paired);
+            EXPECT_EQ(paired, direct) << "the pair writer gives the same bytes";
 
             JsonValue tree =
                 MakeObject({{"a", MakeArray({JsonValue(1.0), JsonValue(first)})}, {"b", JsonValue(true)}});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <regex>
 
@@ -14,6 +15,8 @@
 #include "json/json_path.h"
 #include "json/json_text.h"
 #include "lint/utc_calendar.h"
+#include "protocol/host_texts.h"
+#include "protocol/response_keys.h"
 
 namespace expsim {
 
@@ -88,13 +91,16 @@ private:
         if (smid != nullptr && smid->get<std::string>().find('\0') != std::string::npos) {
             Error(root_.Key("SM_ID"), "sm-id",
                   std::string("holds a NUL character: ") + kRefused +
-                      " (it logs: Response refused: \"SM_ID\" holds a NUL character)");
+                      " (it logs: " + experimentation::texts::kLogResponseRefused +
+                      experimentation::texts::kReasonNulInSmid + ")");
         }
         // An empty SMID's machine could never complete, and it would take every context it ends
         // on from the other experiences.
         if (smid != nullptr && smid->get<std::string>().empty()) {
             Error(root_.Key("SM_ID"), "sm-id",
-                  std::string("is empty: ") + kRefused + " (it logs: Response refused: \"SM_ID\" is empty)");
+                  std::string("is empty: ") + kRefused +
+                      " (it logs: " + experimentation::texts::kLogResponseRefused +
+                      experimentation::texts::kReasonEmptySmid + ")");
         }
     }
 
@@ -123,9 +129,9 @@ private:
     }
 
     void CheckUnknownMembers() {
-        const std::vector<std::string> read = {
-            "SM_ID",           "SM_Version",         "SM_Type", "AGE", "AG", "EventActionMap",
-            "PerSessionCount", "TotalSessionsCount", "Expiry"};
+        // The members the library reads, from its own list.
+        const std::vector<std::string> read(std::begin(experimentation::keys::kResponseMembers),
+                                            std::end(experimentation::keys::kResponseMembers));
         std::vector<std::string> missing;
         for (const std::string& key : read) {
             if (Member(key) == nullptr) missing.push_back(key);

@@ -1,16 +1,15 @@
-// The kind of a JSON value as the reasons of a refusal name it: texts::kKindObject, texts::kKindNumber,
-// "null".
-#ifndef EXPERIMENTATION_SERIALIZE_JSON_KIND_NAME_H
-#define EXPERIMENTATION_SERIALIZE_JSON_KIND_NAME_H
+// The kind of a JSON value as the reasons of a refusal name it ("an object", "a number", "null"):
+// the one wording that the intake's checks and an event's action list share.
+#ifndef EXPERIMENTATION_ENGINE_KIND_NAME_H
+#define EXPERIMENTATION_ENGINE_KIND_NAME_H
 
 #include "protocol/host_texts.h"
 #include "serialize/json_value.h"
 
 namespace experimentation {
-namespace ordwin {
-namespace serialize {
 
-inline const char* KindName(ValueType type) noexcept {
+inline const char* KindName(ordwin::serialize::ValueType type) noexcept {
+    using ordwin::serialize::ValueType;
     switch (type) {
         case ValueType::Object:
             return texts::kKindObject;
@@ -28,8 +27,6 @@ inline const char* KindName(ValueType type) noexcept {
     return texts::kKindNull;
 }
 
-}  // namespace serialize
-}  // namespace ordwin
 }  // namespace experimentation
 
-#endif  // EXPERIMENTATION_SERIALIZE_JSON_KIND_NAME_H
+#endif  // EXPERIMENTATION_ENGINE_KIND_NAME_H
