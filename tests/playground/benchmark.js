@@ -15,15 +15,18 @@ const browserSupport = require("./browser.js");
 
 const [pageFolder, sourceFolder, work, native] = process.argv.slice(2).map((p) => path.resolve(p));
 const EXAMPLES = ["onboarding", "session-tip", "promotion"];
-const ROUNDS = 5;
+const ROUNDS = 9;
 const RUNS = 40;
+const WARM_UP_PASSES = 3;
+// Sessions each native process runs before it times any, as the page has run its own before.
+const WARM_UP_RUNS = 5;
 
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 function nativeSession(example) {
   const scenario = "examples/" + example + "/scenario.json";
   // A folder in memory, as the page's is.
-  const run = childProcess.spawnSync(native, [scenario, scenario, String(RUNS)],
+  const run = childProcess.spawnSync(native, [scenario, scenario, String(RUNS), String(WARM_UP_RUNS)],
     { cwd: sourceFolder, encoding: "utf8", env: Object.assign({}, process.env, { TMPDIR: "/dev/shm" }) });
   if (run.status !== 0) throw new Error("the native sessions failed: " + run.stderr);
   return JSON.parse(run.stdout).msPerSession;
@@ -51,17 +54,28 @@ async function main() {
     await page.goto(browserSupport.ORIGIN + "/index.html");
     await page.waitForSelector("body[data-ready]");
     const moduleMs = Number(await page.evaluate(() => document.body.dataset.moduleMs));
-    for (const [index, example] of EXAMPLES.entries()) {
-      const inPage = [];
-      const natively = [];
-      await page.evaluate(([i]) => globalThis.playgroundBenchmark(i, 5), [index]); // warm up
-      for (let round = 0; round < ROUNDS; round++) {
-        natively.push(nativeSession(example));
-        inPage.push(await page.evaluate(([i, runs]) => globalThis.playgroundBenchmark(i, runs), [index, RUNS]));
+    // Warmed up first, every example: the engine compiles the module in tiers, its optimized code
+    // coming in the background while the first sessions run.
+    for (let pass = 0; pass < WARM_UP_PASSES; pass++) {
+      for (const index of EXAMPLES.keys()) {
+        await page.evaluate(([i, runs]) => globalThis.playgroundBenchmark(i, runs), [index, RUNS]);
       }
-      const ratio = median(inPage) / median(natively);
+    }
+    // Alternated: each round runs every example natively, then in the page.
+    const inPage = EXAMPLES.map(() => []);
+    const natively = EXAMPLES.map(() => []);
+    for (let round = 0; round < ROUNDS; round++) {
+      for (const [index, example] of EXAMPLES.entries()) {
+        natively[index].push(nativeSession(example));
+        inPage[index].push(await page.evaluate(([i, runs]) => globalThis.playgroundBenchmark(i, runs), [index, RUNS]));
+      }
+    }
+    for (const [index, example] of EXAMPLES.entries()) {
+      const inPageMs = median(inPage[index]);
+      const nativeMs = median(natively[index]);
+      const ratio = inPageMs / nativeMs;
       failed = failed || ratio > 2;
-      rows.push([`session: ${example}`, `${median(inPage).toFixed(2)} ms in the page, ${median(natively).toFixed(2)} ms native`,
+      rows.push([`session: ${example}`, `${inPageMs.toFixed(2)} ms in the page, ${nativeMs.toFixed(2)} ms native`,
         `${ratio.toFixed(2)}x`, "2x", ratio > 2 ? "MISSED" : "met"]);
     }
     const wasm = fs.readFileSync(path.join(pageFolder, "playground-module.wasm"));
