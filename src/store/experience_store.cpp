@@ -127,6 +127,36 @@ void ExperienceStore::Close() {
     connection_ = nullptr;
 }
 
+template <typename SetUp, typename Change>
+int ExperienceStore::WriteInTransaction(SetUp setUp, Change change) {
+    {
+        WriteTransaction transaction(connection_);
+        if (!transaction.Begin()) return Fail();
+        if (const int failed = setUp()) return failed;
+        if (!owed_.WriteAll(connection_)) return Fail();
+        if (const int failed = change()) return failed;
+        if (!transaction.Commit()) return Fail();
+    }
+    owed_.Committed();
+    return 0;
+}
+
+template <typename Change>
+int ExperienceStore::WriteInTransaction(Change change) {
+    return WriteInTransaction([] { return 0; }, change);
+}
+
+int ExperienceStore::RunColumnUpdate(const char* statementText, const std::string& smid, bool isText,
+                                     std::string_view text, std::int32_t number) {
+    Statement statement = Prepare(connection_, statementText);
+    if (!statement) return Fail();
+    const bool valueBound = isText ? BindText(statement.get(), 1, text)
+                                   : sqlite3_bind_int(statement.get(), 1, number) == SQLITE_OK;
+    if (!valueBound || !BindText(statement.get(), 2, smid) || !RunToCompletion(statement.get()))
+        return Fail();
+    return 0;
+}
+
 bool ExperienceStore::Owes(const std::string& smid) const {
     return owed_.Find(smid) != nullptr;
 }
@@ -134,7 +164,7 @@ bool ExperienceStore::Owes(const std::string& smid) const {
 std::vector<std::pair<std::string, std::string>> ExperienceStore::SettleOwedRows() {
     std::vector<std::pair<std::string, std::string>> unsettled;
     if (owed_.Empty()) return unsettled;
-    const bool committed = connection_ != nullptr && WriteOwedRows(std::string()) == 0;
+    const bool committed = connection_ != nullptr && WriteOwedRows() == 0;
     if (!committed && connection_ == nullptr) Fail();
     for (std::string& smid : owed_.Smids()) {
         const std::string* refusal = committed ? owed_.FailureOf(smid) : nullptr;
@@ -149,36 +179,28 @@ int ExperienceStore::InsertExperience(const std::string& smid, std::string_view 
     if (connection_ == nullptr) return Fail();
     if (owed_.Find(smid) != nullptr) {
         owed_.Owe(smid, OwedRow{std::string(content), sessionCount, invalidated});
-        return WriteOwedRows(smid);
+        return WriteOwedRowsWith(smid);
     }
-    int result = 0;
-    {
-        WriteTransaction transaction(connection_);
-        if (!transaction.Begin() ||
-            sqlite3_exec(connection_, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
-            result = Fail();
-        }
+    auto createTable = [&] {
+        if (sqlite3_exec(connection_, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) return Fail();
         // The index only speeds the lookups up: a row is stored without it.
-        if (result == 0 && !indexReady_ &&
-            sqlite3_exec(connection_, kCreateIndex, nullptr, nullptr, nullptr) == SQLITE_OK) {
+        if (!indexReady_ && sqlite3_exec(connection_, kCreateIndex, nullptr, nullptr, nullptr) == SQLITE_OK) {
             indexReady_ = true;
         }
-        if (result == 0 && !owed_.WriteAll(connection_)) result = Fail();
-        if (result == 0) {
-            Statement insertion = Prepare(connection_, kInsertRow);
-            if (!insertion || !BindText(insertion.get(), 1, smid) || !BindText(insertion.get(), 2, content) ||
-                sqlite3_bind_int(insertion.get(), 3, sessionCount) != SQLITE_OK ||
-                sqlite3_bind_int(insertion.get(), 4, invalidated) != SQLITE_OK ||
-                !RunToCompletion(insertion.get())) {
-                result = Fail();
-            }
-        }
-        if (result == 0 && !transaction.Commit()) result = Fail();
-    }
-    if (result == 0) {
-        owed_.Committed();
         return 0;
-    }
+    };
+    auto insertRow = [&] {
+        Statement insertion = Prepare(connection_, kInsertRow);
+        if (!insertion || !BindText(insertion.get(), 1, smid) || !BindText(insertion.get(), 2, content) ||
+            sqlite3_bind_int(insertion.get(), 3, sessionCount) != SQLITE_OK ||
+            sqlite3_bind_int(insertion.get(), 4, invalidated) != SQLITE_OK ||
+            !RunToCompletion(insertion.get())) {
+            return Fail();
+        }
+        return 0;
+    };
+    const int result = WriteInTransaction(createTable, insertRow);
+    if (result == 0) return 0;
     // The index would have been rolled back with the row.
     indexReady_ = false;
     owed_.Owe(smid, OwedRow{std::string(content), sessionCount, invalidated});
@@ -216,7 +238,7 @@ int ExperienceStore::UpdateField(const std::string& smid, const JsonObject& requ
     };
     if (OwedRow* owed = owed_.Find(smid)) {
         applyTo(*owed);
-        return WriteOwedRows(smid);
+        return WriteOwedRowsWith(smid);
     }
     // Bound straight from the request: a new response text is not copied on its way to the table.
     bool changed = false;
@@ -232,30 +254,19 @@ int ExperienceStore::UpdateField(const std::string& smid, const JsonObject& requ
 
 int ExperienceStore::RunUpdate(const char* statementText, const std::string& smid, bool isText,
                                std::string_view text, std::int32_t number, bool* changed) {
-    {
-        WriteTransaction transaction(connection_);
-        if (!transaction.Begin() || !owed_.WriteAll(connection_)) return Fail();
-        {
-            Statement statement = Prepare(connection_, statementText);
-            if (!statement) return Fail();
-            const bool valueBound = isText ? BindText(statement.get(), 1, text)
-                                           : sqlite3_bind_int(statement.get(), 1, number) == SQLITE_OK;
-            if (!valueBound || !BindText(statement.get(), 2, smid)) return Fail();
-            if (!RunToCompletion(statement.get())) return Fail();
-            if (changed != nullptr) *changed = sqlite3_changes(connection_) > 0;
-        }
-        if (!transaction.Commit()) return Fail();
-    }
-    owed_.Committed();
-    return 0;
+    return WriteInTransaction([&] {
+        if (const int failed = RunColumnUpdate(statementText, smid, isText, text, number)) return failed;
+        if (changed != nullptr) *changed = sqlite3_changes(connection_) > 0;
+        return 0;
+    });
 }
 
-int ExperienceStore::WriteOwedRows(const std::string& smid) {
-    {
-        WriteTransaction transaction(connection_);
-        if (!transaction.Begin() || !owed_.WriteAll(connection_) || !transaction.Commit()) return Fail();
-    }
-    owed_.Committed();
+int ExperienceStore::WriteOwedRows() {
+    return WriteInTransaction([] { return 0; });
+}
+
+int ExperienceStore::WriteOwedRowsWith(const std::string& smid) {
+    if (WriteOwedRows() != 0) return 1;
     if (owed_.Find(smid) == nullptr) return 0;
     // Still owed: refused on its own, or the file has no row of it and there is no text to make one.
     if (const std::string* failure = owed_.FailureOf(smid)) return Fail(failure->c_str());
@@ -272,23 +283,15 @@ int ExperienceStore::ReleaseWrites(bool apply) {
     held.swap(heldUpdates_);
     if (!apply || held.empty()) return 0;
     if (connection_ == nullptr) return Fail();
-    {
-        WriteTransaction transaction(connection_);
-        if (!transaction.Begin() || !owed_.WriteAll(connection_)) return Fail();
+    return WriteInTransaction([&] {
         for (const auto& [target, value] : held) {
-            Statement statement = Prepare(connection_, target.second);
-            if (!statement) return Fail();
-            const bool valueBound = value.isText
-                                        ? BindText(statement.get(), 1, value.text)
-                                        : sqlite3_bind_int(statement.get(), 1, value.number) == SQLITE_OK;
-            if (!valueBound || !BindText(statement.get(), 2, target.first) ||
-                !RunToCompletion(statement.get()))
-                return Fail();
+            if (const int failed =
+                    RunColumnUpdate(target.second, target.first, value.isText, value.text, value.number)) {
+                return failed;
+            }
         }
-        if (!transaction.Commit()) return Fail();
-    }
-    owed_.Committed();
-    return 0;
+        return 0;
+    });
 }
 
 int ExperienceStore::EnsureLookupIndex() {
@@ -310,9 +313,7 @@ int ExperienceStore::DeleteExperiences(const std::vector<std::string>& smids) {
 
     // More SMIDs than one statement can bind go in several statements, made one change by the
     // transaction, so that a failure part way deletes nothing.
-    {
-        WriteTransaction transaction(connection_);
-        if (!transaction.Begin() || !owed_.WriteAll(connection_)) return Fail();
+    return WriteInTransaction([&] {
         std::size_t done = 0;
         if (smids.size() >= batchSize) {
             Statement fullBatch = Prepare(connection_, DeletionText(batchSize).c_str());
@@ -328,10 +329,8 @@ int ExperienceStore::DeleteExperiences(const std::vector<std::string>& smids) {
                 return Fail();
             }
         }
-        if (!transaction.Commit()) return Fail();
-    }
-    owed_.Committed();
-    return 0;
+        return 0;
+    });
 }
 
 }  // namespace experimentation

@@ -139,9 +139,23 @@ private:
     // receives whether it changed a row.
     int RunUpdate(const char* statementText, const std::string& smid, bool isText, std::string_view text,
                   std::int32_t number, bool* changed);
-    // Writes the owed rows, smid's among them, in a transaction of their own; 1 also when smid's
-    // found no row to update.
-    int WriteOwedRows(const std::string& smid);
+    // Binds one settable column's value and smid to its statement (kColumnUpdates) and runs it.
+    int RunColumnUpdate(const char* statementText, const std::string& smid, bool isText,
+                        std::string_view text, std::int32_t number);
+    // Writes the owed rows in a transaction of their own.
+    int WriteOwedRows();
+    // WriteOwedRows, smid's among them; 1 also when smid's stays owed (refused alone, or it found no
+    // row to update).
+    int WriteOwedRowsWith(const std::string& smid);
+    // The frame of every write: one write transaction that writes the owed rows and then makes the
+    // change, committed whole; afterwards the rows it placed are owed no longer. setUp runs first in
+    // the transaction, before the owed rows. Both return 0, or the 1 of the Fail they called while
+    // their statement was still there: the engine's message is taken before a finalize or the
+    // rollback can replace it. Every other failure of the frame reports Fail() as well.
+    template <typename Change>
+    int WriteInTransaction(Change change);
+    template <typename SetUp, typename Change>
+    int WriteInTransaction(SetUp setUp, Change change);
     // Records the engine's message for a failure and returns 1.
     int Fail();
     int Fail(const char* reason);
