@@ -106,7 +106,6 @@ void ExperienceRegistry::SetLimits(const std::string& smid, const ExperienceLimi
     validity.expiry = wellFormed ? ExpiryKeyOf(copy.Expiry.c_str()) : kNoExpiry;
     ExperienceRecord& record = entries_[index].record;
     record.limits = std::move(copy);
-    record.expiryWellFormed = wellFormed;
 }
 
 void ExperienceRegistry::SetCounters(const std::string& smid, const ExperienceCounters& counters) {

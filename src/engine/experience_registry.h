@@ -54,8 +54,6 @@ struct ExperienceCounters {
 struct ExperienceRecord {
     ExperienceCounters counters;
     ExperienceLimits limits;
-    // Whether limits.Expiry matches the layout, settled once by SetLimits: a malformed one is none.
-    bool expiryWellFormed = false;
     EventActionMaps maps;
 };
 
