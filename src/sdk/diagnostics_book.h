@@ -12,10 +12,12 @@ struct ExperienceNotes {
     bool fromStore = false;             // taken in as new from a stored row
     bool invalidatedInSession = false;  // by ExpInvalidateInSession or ExpInvalidate
     bool invalidatedForGood = false;    // by ExpInvalidate with a store, or restored from its row
-    unsigned withdrawnBy = 0;           // the list response that did not name it, from 1
+    unsigned withdrawnBy = 0;           // the last list response that did not name it, from 1; 0: none
     bool hasStoredRow = false;          // the start-up read a row of it, taken in or not
-    bool rowsWithdrawn = false;         // a list response left it out: its rows were deleted
     std::string lastRefusal;            // why its last refused response was refused
+
+    // A list response left it out: its rows were deleted.
+    bool RowsWithdrawn() const noexcept { return withdrawnBy != 0; }
 };
 
 class DiagnosticsBook {
@@ -28,7 +30,6 @@ public:
     void MarkWithdrawn(const std::string& smid) {
         ExperienceNotes& note = Note(smid);
         note.withdrawnBy = lists_;
-        note.rowsWithdrawn = true;
     }
     // Whether the last list response did not name the experience of notes.
     bool IsWithdrawn(const ExperienceNotes& notes) const noexcept {

@@ -86,7 +86,7 @@ int ExperimentationSDK::UpdateStoredField(const std::string& smid, const std::st
         held.sessionCount = record->counters.ExpSessionCount;
     held.invalidated = note != nullptr && note->invalidatedForGood ? 1 : 0;
     held.rowExpected = (KnownExperiences.count(smid) != 0 || (note != nullptr && note->hasStoredRow)) &&
-                       !(note != nullptr && note->rowsWithdrawn);
+                       !(note != nullptr && note->RowsWithdrawn());
     return store->UpdateField(smid, MakeUpdateRequest(fieldName, typeName, std::move(data)), held);
 }
 
