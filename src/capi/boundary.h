@@ -12,7 +12,6 @@
 #include "capi/c_host.h"
 #include "capi/sdk_handle.h"
 #include "protocol/call_gate.h"
-#include "protocol/host_texts.h"
 
 namespace experimentation {
 namespace capi {
@@ -89,9 +88,7 @@ inline experimentation_status RefuseBusy(experimentation_sdk& sdk, const char* f
         const CallGate::RefusalLine line(sdk.gate);
         if (line.Claimed()) {
             try {
-                sdk.host->Log(
-                    (fromAnotherThread ? texts::kLogOtherThreadRefused : texts::kLogReentryRefused) +
-                    std::string(operation));
+                sdk.host->Log(RefusedCallLine(holder, operation));
             } catch (...) {
                 // The refusal stands, whatever became of its line.
             }

@@ -1,5 +1,7 @@
 #include "protocol/call_gate.h"
 
+#include "protocol/host_texts.h"
+
 namespace experimentation {
 
 namespace {
@@ -53,6 +55,12 @@ CallGate::RefusalLine::RefusalLine(const CallGate& gate) noexcept
 
 CallGate::RefusalLine::~RefusalLine() {
     if (claimed_) refusalBeingLogged = previous_;
+}
+
+std::string RefusedCallLine(CallGate::Holder holder, const char* operation) {
+    return (holder == CallGate::Holder::AnotherThread ? texts::kLogOtherThreadRefused
+                                                      : texts::kLogReentryRefused) +
+           std::string(operation);
 }
 
 }  // namespace experimentation

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace experimentation {
 
@@ -52,6 +53,11 @@ private:
     // The holder's thread token, with kCloseRequested set once a close is asked for; 0 when free.
     std::atomic<std::uintptr_t> state_{0};
 };
+
+// The line that a call refused at the door logs, the same for the C++ class and the C interface:
+// operation is the C++ operation's name. holder is what Enter found: AnotherThread, or ThisThread
+// for a call made from inside one of the object's host calls. Throws std::bad_alloc.
+std::string RefusedCallLine(CallGate::Holder holder, const char* operation);
 
 // Holds a gate that Enter found free, and leaves it when it goes; holds nothing for a nested call.
 class GatePass {

@@ -42,8 +42,7 @@ Result RunOperation(const boost::shared_ptr<AppInterface>& host, const char* ope
         if (!line.Claimed()) return refused;
         std::string text;
         try {
-            text = (fromAnotherThread ? texts::kLogOtherThreadRefused : texts::kLogReentryRefused) +
-                   std::string(operation);
+            text = RefusedCallLine(holder, operation);
         } catch (const std::bad_alloc&) {
             return refused;
         }
