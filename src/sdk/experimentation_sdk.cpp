@@ -63,7 +63,7 @@ Error ExperimentationSDK::SaveUserData() {
         if (!store) return Success;
         // What a failed write left behind is written now or never: the session's last chance.
         for (const auto& [smid, reason] : store->SettleOwedRows())
-            host->Log(texts::kLogStoreWriteFailedFor + smid + texts::kLogReasonSeparator + reason);
+            ReportStoreFailure(*host, smid, reason);
         try {
             store->Close();
             store.reset();

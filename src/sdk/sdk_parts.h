@@ -64,8 +64,12 @@ Result RunOperation(const boost::shared_ptr<AppInterface>& host, const char* ope
 }
 
 // The line that tells the host a database write failed: the profile is not being saved.
+inline void ReportStoreFailure(AppInterface& host, const std::string& smid, const std::string& reason) {
+    host.Log(texts::kLogStoreWriteFailedFor + smid + texts::kLogReasonSeparator + reason);
+}
+
 inline void ReportStoreFailure(AppInterface& host, const ExperienceStore& store, const std::string& smid) {
-    host.Log(texts::kLogStoreWriteFailedFor + smid + texts::kLogReasonSeparator + store.LastError());
+    ReportStoreFailure(host, smid, store.LastError());
 }
 
 inline void ReportStoreFailure(AppInterface& host, const ExperienceStore& store) {
