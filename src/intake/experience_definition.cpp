@@ -8,6 +8,7 @@
 
 #include "engine/expiry.h"
 #include "engine/text_hash.h"
+#include "intake/response_validation.h"
 #include "serialize/number_conversion.h"
 
 namespace experimentation {
@@ -141,11 +142,9 @@ EventActionMaps TakeEventActionMaps(ResponseRead& response, const char* text, bo
     maps.listed.reserve(response.eventNames.size());
     for (ReadEvent& event : response.events) {
         EventActions& entry = maps.EventActionMap.emplace_back();
-        if (event.entry.kind != ValueType::Array) {
-            entry.fault = Append(texts, ActionListFault(event.name, event.entry.kind));
-        } else if (event.hasNonString) {
-            entry.fault =
-                Append(texts, ActionListFault(event.name, event.nonStringIndex, event.nonStringKind));
+        const std::string fault = FindEventEntryFault(event);
+        if (!fault.empty()) {
+            entry.fault = Append(texts, fault);
         } else {
             entry.first = Offset(maps.listed.size());
             entry.count = Offset(event.nameCount);

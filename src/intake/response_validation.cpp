@@ -28,9 +28,7 @@ std::string FindInitFault(const ResponseRead& response) {
         std::lower_bound(response.events.begin(), response.events.end(), std::string(keys::kInitEvent),
                          [](const ReadEvent& event, const std::string& name) { return event.name < name; });
     if (init == response.events.end() || init->name != keys::kInitEvent) return std::string();
-    if (init->entry.kind != ValueType::Array) return ActionListFault(init->name, init->entry.kind);
-    if (init->hasNonString) return ActionListFault(init->name, init->nonStringIndex, init->nonStringKind);
-    return std::string();
+    return FindEventEntryFault(*init);
 }
 
 // The first reference, in the order of the actions' names, that cannot be read.
@@ -50,6 +48,12 @@ std::string FindContentFault(const ResponseRead& response) {
 }
 
 }  // namespace
+
+std::string FindEventEntryFault(const ReadEvent& event) {
+    if (event.entry.kind != ValueType::Array) return ActionListFault(event.name, event.entry.kind);
+    if (event.hasNonString) return ActionListFault(event.name, event.nonStringIndex, event.nonStringKind);
+    return std::string();
+}
 
 std::string FindIdentityFault(const ResponseRead& response) {
     std::string fault = FindKindFault(response.smId.member, keys::kSmId, ValueType::String);

@@ -19,6 +19,9 @@ std::string FindVersionFault(const ResponseRead& response);
 // of strings, a content reference that cannot be read (the first in the order of the actions'
 // names).
 std::string FindDefinitionFault(const ResponseRead& response);
+// One event's entry not an array of strings: the fault that refuses a response for its "sm_init",
+// and that an entry of any other event holds as its own. Empty for an array of strings.
+std::string FindEventEntryFault(const ReadEvent& event);
 
 }  // namespace experimentation
 
