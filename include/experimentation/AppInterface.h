@@ -50,6 +50,10 @@ constexpr std::int32_t kFeatureServiceEndpoints = 8;
  * stops where the call was made); the SDK object stays usable, and a response handed in again is
  * taken in once.
  *
+ * A host that calls one ExperimentationSDK object from several threads receives a refused call's
+ * Log on the refused thread, possibly while the call in progress logs on its own thread too: Log
+ * must then be safe to run on two threads at once.
+ *
  * The host must not call an operation of the same ExperimentationSDK object from inside one of
  * these: such a call is refused with Failure and changes nothing (ExperimentationSDK::DescribeExperience
  * is answered).

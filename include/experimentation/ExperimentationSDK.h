@@ -64,6 +64,9 @@ class StateMachineRegistry;
  *   call's thread: "Call refused, made from inside a host call: <operation>". DescribeExperience is
  *   answered there.
  *
+ * A host that calls one object from several threads thus receives the refusal's Log on the refused
+ * thread, possibly while the call in progress logs on its own thread at the same time.
+ *
  * Separate objects are independent: each may be used on a thread of its own at the same time.
  * Destroying an object while another thread's call on it is in progress is not allowed.
  *

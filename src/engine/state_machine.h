@@ -114,7 +114,8 @@ public:
     // The same for a machine of smType awaiting contexts, in order.
     bool Register(const std::string& smid, std::int32_t smType, std::vector<std::string> contexts);
     // Offers the context to the machines in ascending SMID order and stops at the first that ends:
-    // that machine is reset and its SMID returned. Empty when none ended. Never allocates.
+    // that machine is reset and a copy of its SMID returned. Empty when none ended. The walk
+    // allocates nothing; only the copy of an SMID too long for the string's own buffer does.
     std::string ApplyContext(const std::string& context);
 
     // Read-only views, for diagnostics. Find: nullptr when smid has no machine. ForEach: visit(smid,
