@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "json/json_reader.h"
 #include "json/json_text.h"
 #include "replay/taken_responses.h"
 #include "report/chain_drawing.h"
@@ -20,6 +21,8 @@ public:
     std::vector<std::size_t> TakeSteps() { return std::exchange(steps_, {}); }
     // As the library wrote it: the page is shown only the last step's, so it is read only then.
     const std::string& settled() const { return settled_; }
+    // Whether the operation of the step just run returned "Success"; false before it returns.
+    bool TookStep() { return std::exchange(result_, json()) == "Success"; }
 
     void Step(std::size_t index, const std::string& name, const std::string& summary,
               const std::string& note) override {
@@ -43,6 +46,7 @@ public:
     }
     void Result(const std::string& operation, const json& result) override {
         transcript_.Result(operation, result);
+        result_ = result;
     }
     void Describe(const std::string& smid, const std::string& description) override {
         transcript_.Describe(smid, description);
@@ -58,6 +62,7 @@ private:
     std::size_t index_ = 0;
     std::vector<std::size_t> steps_;
     std::string settled_ = "[]";
+    json result_;
 };
 
 PlaygroundSession::PlaygroundSession(const std::string& scenarioFile, const std::string& name,
@@ -69,8 +74,10 @@ PlaygroundSession::PlaygroundSession(const std::string& scenarioFile, const std:
     std::string prefix = databaseFolder;
     if (prefix.empty() || prefix.back() != '/') prefix += '/';
     replay_ = std::make_unique<expsim::Replay>(scenario_.host, prefix, *listener_, options_);
+    // What an earlier page's library made of its steps is not known here: each response is taken
+    // to have been taken in.
     for (std::size_t i = 0; i < done_ && i < scenario_.steps.size(); ++i)
-        NoteEvents(scenario_.steps[i]);
+        NoteEvents(scenario_.steps[i], true);
     if (start) {
         listener_->transcript().Begin(name, scenario_.description, prefix.substr(0, prefix.size() - 1));
         replay_->Start();
@@ -93,8 +100,8 @@ void PlaygroundSession::Advance(Progress& progress) {
 
 void PlaygroundSession::Run(Progress& progress) {
     for (; done_ < scenario_.steps.size(); ++done_) {
-        NoteEvents(scenario_.steps[done_]);
         replay_->Run(done_ + 1, scenario_.steps[done_]);
+        NoteEvents(scenario_.steps[done_], listener_->TookStep());
     }
     Take(progress);
 }
@@ -119,12 +126,27 @@ std::string PlaygroundSession::Answer(const Progress& progress) const {
     return answer;
 }
 
-void PlaygroundSession::NoteEvents(const expsim::Step& step) {
-    if (step.kind != expsim::StepKind::kResponse) return;
-    const json response = json::parse(step.payload, nullptr, false);
-    if (!response.is_object() || !response.contains("SM_ID") || !response["SM_ID"].is_string()) return;
-    const std::string smid = response["SM_ID"].get<std::string>();
-    if (eventMaps_.count(smid) == 0) eventMaps_.emplace(smid, response.value("EventActionMap", json()));
+void PlaygroundSession::NoteEvents(const expsim::Step& step, bool taken) {
+    if (step.kind == expsim::StepKind::kRestart) {
+        // The new SDK replays what the store holds; without persistence it starts with nothing.
+        if ((scenario_.host.featureFlags & experimentation::kFeaturePersistence) != 0) {
+            eventMaps_ = storedMaps_;
+        } else {
+            eventMaps_.clear();
+            storedMaps_.clear();
+        }
+        return;
+    }
+    if (step.kind != expsim::StepKind::kResponse || !taken) return;
+    const std::optional<json> response = expsim::ReadJson(step.payload);
+    if (!response || !response->is_object()) return;
+    const auto smid = response->find("SM_ID");
+    if (smid == response->end() || !smid->is_string()) return;
+    const json map = response->value("EventActionMap", json());
+    // A later text of a known experience only replaces its stored text: the running definition
+    // stays the first one taken in until the next start.
+    storedMaps_[smid->get<std::string>()] = map;
+    eventMaps_.emplace(smid->get<std::string>(), map);
 }
 
 std::string PlaygroundSession::Machines(const json& settled) const {
