@@ -81,10 +81,11 @@ private:
     expsim::DatabaseFolder folder_;
 };
 
-// A response step for SMID "tip" whose map has the one event, refused by the library when
+// A response step for smid whose map has the one event, refused by the library when
 // version is not 1.
-std::string TipResponse(const std::string& event, int version = 1) {
-    return R"({"do": "response", "inline": {"SM_ID": "tip", "SM_Version": )" + std::to_string(version) +
+std::string TipResponse(const std::string& event, int version = 1, const std::string& smid = "tip") {
+    return R"({"do": "response", "inline": {"SM_ID": ")" + smid + R"(", "SM_Version": )" +
+           std::to_string(version) +
            R"(, "SM_Type": 0, "AGE": ["saved"], "AG": {"show": {}}, "EventActionMap": {")" + event +
            R"(": ["show"]}}})";
 }
@@ -181,6 +182,21 @@ TEST(PlaygroundSessionTest, TheDrawnEventsAreThoseOfTheTextTheLibraryRuns) {
     EXPECT_NE(DrawnMachine(session, progress).find("later-event"), std::string::npos)
         << "the restarted library runs the stored text";
     EXPECT_EQ(DrawnMachine(session, progress).find("taken-event"), std::string::npos);
+}
+
+// The library passes an SMID's bytes through as they are: its description is still read, and the
+// page is given it as UTF-8, the stray byte shown as U+FFFD.
+TEST(PlaygroundSessionTest, AnSmidThatIsNoUtf8IsDescribedAndDrawn) {
+    OwnScenario own;
+    Progress progress;
+    PlaygroundSession session(own.Keep({TipResponse("taken-event", 1, "tip\xff")}), "own", own.database(),
+                              true, 0, true, progress);
+    const json answer = json::parse(session.Answer(progress));
+    ASSERT_EQ(answer["settled"].size(), 1u) << answer["settled"];
+    EXPECT_EQ(answer["settled"][0]["smid"], "tip\xef\xbf\xbd");
+    ASSERT_EQ(answer["machines"].size(), 1u);
+    EXPECT_EQ(answer["machines"][0]["smid"], "tip\xef\xbf\xbd");
+    EXPECT_NE(answer["machines"][0]["svg"].get<std::string>().find("taken-event"), std::string::npos);
 }
 
 }  // namespace

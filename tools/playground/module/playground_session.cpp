@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/utf8.h"
 #include "json/json_reader.h"
 #include "json/json_text.h"
 #include "replay/taken_responses.h"
@@ -113,15 +114,21 @@ void PlaygroundSession::Take(Progress& progress) {
 }
 
 std::string PlaygroundSession::Answer(const Progress& progress) const {
-    // The library writes its descriptions as JSON; anything else is shown as no experience. Text
-    // that parses is JSON the page reads too, so it goes in as it is.
-    json settled = json::parse(listener_->settled(), nullptr, false);
-    const bool read = settled.is_array();
-    if (!read) settled = json::array();
+    // The library writes its descriptions as JSON, read here as it reads it; anything else is shown
+    // as no experience. Text that is UTF-8 is JSON the page reads too, so it goes in as it is; bytes
+    // that are not (an SMID passed through) are written out for people.
+    const std::string& text = listener_->settled();
+    std::optional<json> read = expsim::ReadJson(text);
+    const bool described = read && read->is_array();
+    const json settled = described ? std::move(*read) : json::array();
+    const std::string settledText = !described ? std::string("[]")
+                                    : expsim::FirstNonUtf8Byte(text) == std::string::npos
+                                        ? text
+                                        : expsim::DisplayJson(settled);
     std::string answer = "{\"transcript\":" + expsim::Quoted(progress.transcript) + ",\"steps\":[";
     for (std::size_t i = 0; i < progress.steps.size(); ++i)
         answer += (i == 0 ? "" : ",") + std::to_string(progress.steps[i]);
-    answer += "],\"settled\":" + (read ? listener_->settled() : std::string("[]"));
+    answer += "],\"settled\":" + settledText;
     answer += ",\"machines\":" + Machines(settled) + "}";
     return answer;
 }
