@@ -152,15 +152,19 @@ void Replay::CompleteDownloads() {
     }
 }
 
+std::string Replay::Describe() {
+    return Library("DescribeExperience", [&] { return sdk_->DescribeExperience(""); });
+}
+
 void Replay::DescribeAll() {
-    transcript_.Describe("", Library("DescribeExperience", [&] { return sdk_->DescribeExperience(""); }));
+    transcript_.Describe("", Describe());
 }
 
 // The step's trace and settled state. DescribeExperience is read-only, so watching changes
 // nothing the library does.
 void Replay::Observe(const std::string& before, const std::optional<std::string>& offeredContext) {
     if (!Watching()) return;
-    const std::string after = Library("DescribeExperience", [&] { return sdk_->DescribeExperience(""); });
+    const std::string after = Describe();
     settled_ = after;
     if (options_.trace) {
         for (const TraceLine& line : TraceChanges(ReadMachines(before), ReadMachines(after), offeredContext))

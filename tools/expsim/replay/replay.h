@@ -30,6 +30,8 @@ public:
     // Runs the step as step index. A restart step may come first, before any Start: it then
     // constructs the SDK on what the folder holds, as a host that comes back does.
     void Run(std::size_t index, const Step& step);
+    // DescribeExperience(""): every known experience as the library describes it now.
+    std::string Describe();
     // The SDK goes before the host pointer, as a host's own shutdown would have it.
     void Stop();
 

@@ -13,21 +13,17 @@ namespace playground {
 
 using nlohmann::json;
 
-// The transcript as expsim prints it, the steps settled and the state after the last of them.
+// The transcript as expsim prints it, and what the step just run returned.
 class PlaygroundSession::Listener : public expsim::ReplayListener {
 public:
     explicit Listener(std::ostream& out) : transcript_(out, expsim::TranscriptOptions()) {}
 
     expsim::Transcript& transcript() { return transcript_; }
-    std::vector<std::size_t> TakeSteps() { return std::exchange(steps_, {}); }
-    // As the library wrote it: the page is shown only the last step's, so it is read only then.
-    const std::string& settled() const { return settled_; }
     // Whether the operation of the step just run returned "Success"; false before it returns.
     bool TookStep() { return std::exchange(result_, json()) == "Success"; }
 
     void Step(std::size_t index, const std::string& name, const std::string& summary,
               const std::string& note) override {
-        index_ = index;
         transcript_.Step(index, name, summary, note);
     }
     void Log(const std::string& line) override { transcript_.Log(line); }
@@ -53,16 +49,9 @@ public:
         transcript_.Describe(smid, description);
     }
     void Trace(const expsim::TraceLine& line) override { transcript_.Trace(line); }
-    void Settled(const std::string& descriptions) override {
-        settled_ = descriptions;
-        steps_.push_back(index_);
-    }
 
 private:
     expsim::Transcript transcript_;
-    std::size_t index_ = 0;
-    std::vector<std::size_t> steps_;
-    std::string settled_ = "[]";
     json result_;
 };
 
@@ -71,7 +60,6 @@ PlaygroundSession::PlaygroundSession(const std::string& scenarioFile, const std:
                                      bool runSteps, Progress& progress)
     : file_(scenarioFile), scenario_(expsim::LoadScenario(scenarioFile)), done_(start ? 0 : done) {
     listener_ = std::make_unique<Listener>(out_);
-    options_.settle = true;
     std::string prefix = databaseFolder;
     if (prefix.empty() || prefix.back() != '/') prefix += '/';
     replay_ = std::make_unique<expsim::Replay>(scenario_.host, prefix, *listener_, options_);
@@ -82,6 +70,7 @@ PlaygroundSession::PlaygroundSession(const std::string& scenarioFile, const std:
     if (start) {
         listener_->transcript().Begin(name, scenario_.description, prefix.substr(0, prefix.size() - 1));
         replay_->Start();
+        steps_.push_back(0);
     }
     if (runSteps) {
         Run(progress);
@@ -102,6 +91,7 @@ void PlaygroundSession::Advance(Progress& progress) {
 void PlaygroundSession::Run(Progress& progress) {
     for (; done_ < scenario_.steps.size(); ++done_) {
         replay_->Run(done_ + 1, scenario_.steps[done_]);
+        steps_.push_back(done_ + 1);
         NoteEvents(scenario_.steps[done_], listener_->TookStep());
     }
     Take(progress);
@@ -110,20 +100,21 @@ void PlaygroundSession::Run(Progress& progress) {
 void PlaygroundSession::Take(Progress& progress) {
     progress.transcript = out_.str();
     out_.str(std::string());
-    progress.steps = listener_->TakeSteps();
+    progress.steps = std::exchange(steps_, {});
+    // As the library wrote it. The page is shown only the last step's, so it is asked for only then.
+    if (!progress.steps.empty()) settled_ = replay_->Describe();
 }
 
 std::string PlaygroundSession::Answer(const Progress& progress) const {
     // The library writes its descriptions as JSON, read here as it reads it; anything else is shown
     // as no experience. Text that is UTF-8 is JSON the page reads too, so it goes in as it is; bytes
     // that are not (an SMID passed through) are written out for people.
-    const std::string& text = listener_->settled();
-    std::optional<json> read = expsim::ReadJson(text);
+    std::optional<json> read = expsim::ReadJson(settled_);
     const bool described = read && read->is_array();
     const json settled = described ? std::move(*read) : json::array();
     const std::string settledText = !described ? std::string("[]")
-                                    : expsim::FirstNonUtf8Byte(text) == std::string::npos
-                                        ? text
+                                    : expsim::FirstNonUtf8Byte(settled_) == std::string::npos
+                                        ? settled_
                                         : expsim::DisplayJson(settled);
     std::string answer = "{\"transcript\":" + expsim::Quoted(progress.transcript) + ",\"steps\":[";
     for (std::size_t i = 0; i < progress.steps.size(); ++i)

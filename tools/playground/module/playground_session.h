@@ -71,6 +71,10 @@ private:
     expsim::RunOptions options_;
     std::unique_ptr<expsim::Replay> replay_;
     std::size_t done_ = 0;
+    // The indices of the steps run since the last Take, and DescribeExperience("") after the last
+    // step run so far.
+    std::vector<std::size_t> steps_;
+    std::string settled_ = "[]";
     // "EventActionMap" by SMID, read once from the steps as they run, not again for every answer:
     // of the definition the library runs, and of the last text taken in, which a restart runs.
     std::map<std::string, nlohmann::json> eventMaps_;
