@@ -39,6 +39,9 @@ private:
     // Runs one library operation; an exception that leaves it is the library's fault.
     template <typename Call>
     auto Library(const char* operation, Call&& call) -> decltype(call());
+    // Runs a library operation that answers with an Error, and writes its result.
+    template <typename Call>
+    void RunOperation(const char* operation, Call&& call);
 
     void Execute(const Step& step);
     void CompleteDownloads();
