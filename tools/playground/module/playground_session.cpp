@@ -5,7 +5,6 @@
 #include "base/utf8.h"
 #include "json/json_reader.h"
 #include "json/json_text.h"
-#include "replay/taken_responses.h"
 #include "report/chain_drawing.h"
 #include "scenario/scenario_reader.h"
 
@@ -148,30 +147,17 @@ void PlaygroundSession::NoteEvents(const expsim::Step& step, bool taken) {
 }
 
 std::string PlaygroundSession::Machines(const json& settled) const {
+    static const json kNoMap;
     std::string machines = "[";
     for (const json& description : settled) {
         if (!description.is_object()) continue;
-        expsim::ChainMachine machine;
-        machine.smid = description.value("smid", "");
-        const json state = description.value("stateMachine", json());
+        const std::string smid = description.value("smid", "");
+        const auto found = eventMaps_.find(smid);
+        const expsim::ChainMachine machine =
+            expsim::DescribedMachine(smid, description, found != eventMaps_.end() ? found->second : kNoMap);
+        const json& state = expsim::MemberOrNull(description, "stateMachine");
         std::optional<std::size_t> next;
-        if (state.is_object()) {
-            machine.contexts = expsim::ActionNames(state.value("contexts", json()));
-            machine.smType = state.value("SmType", 0);
-            next = state.value("next", std::size_t{0});
-        }
-        const auto found = eventMaps_.find(machine.smid);
-        if (found != eventMaps_.end() && found->second.is_object()) {
-            for (const auto& entry : found->second.items()) {
-                if (entry.key() == "sm_init") {
-                    machine.initActions = expsim::ActionNames(entry.value());
-                } else if (entry.key() == "sm_end") {
-                    machine.endActions = expsim::ActionNames(entry.value());
-                } else {
-                    machine.events.emplace_back(entry.key(), expsim::ActionNames(entry.value()));
-                }
-            }
-        }
+        if (state.is_object()) next = state.value("next", std::size_t{0});
         if (machines.size() > 1) machines += ',';
         machines += "{\"smid\":" + expsim::Quoted(machine.smid) +
                     ",\"svg\":" + expsim::Quoted(expsim::ChainSvg(machine, next)) + "}";
