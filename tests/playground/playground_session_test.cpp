@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -57,6 +58,44 @@ public:
 private:
     expsim::DatabaseFolder folder_;
 };
+
+// A scenario of its own steps in a fresh folder, with the host's defaults (persistence on).
+class OwnScenario {
+public:
+    OwnScenario() : folder_(expsim::DatabaseFolder::Fresh()) {
+        std::filesystem::create_directories(folder_.path() / "db");
+    }
+
+    // The scenario file holding steps, each a JSON object's text (bytes as they are).
+    std::string Keep(const std::vector<std::string>& steps) const {
+        std::string text = "{\"steps\": [";
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            text += (i == 0 ? "" : ",\n") + steps[i];
+        std::ofstream(folder_.path() / "scenario.json", std::ios::binary) << text << "]}";
+        return (folder_.path() / "scenario.json").string();
+    }
+
+    std::string database() const { return (folder_.path() / "db").string(); }
+
+private:
+    expsim::DatabaseFolder folder_;
+};
+
+// A response step for smid whose map has the one event, refused by the library when
+// version is not 1.
+std::string TipResponse(const std::string& event, int version = 1, const std::string& smid = "tip") {
+    return R"({"do": "response", "inline": {"SM_ID": ")" + smid + R"(", "SM_Version": )" +
+           std::to_string(version) +
+           R"(, "SM_Type": 0, "AGE": ["saved"], "AG": {"show": {}}, "EventActionMap": {")" + event +
+           R"(": ["show"]}}})";
+}
+
+// The drawing of the one experience in the session's answer.
+std::string DrawnMachine(const PlaygroundSession& session, const Progress& progress) {
+    const json answer = json::parse(session.Answer(progress));
+    if (answer["machines"].size() != 1) return "no single machine: " + answer["machines"].dump();
+    return answer["machines"][0]["svg"].get<std::string>();
+}
 
 const std::string kName = "examples/onboarding/scenario.json";
 constexpr std::size_t kSteps = 13;
@@ -119,6 +158,45 @@ TEST(PlaygroundSessionTest, AScenarioThatCannotBeReadRunsNothing) {
     session.Advance(progress);
     ASSERT_EQ(progress.steps.size(), 1u) << "the next good reading runs the step it adds";
     EXPECT_EQ(progress.steps[0], 2u);
+}
+
+// The drawing follows the definition the library runs: a refused text leaves no mark, a later text
+// of a known experience waits in the store for the next start.
+TEST(PlaygroundSessionTest, TheDrawnEventsAreThoseOfTheTextTheLibraryRuns) {
+    OwnScenario own;
+    std::vector<std::string> steps = {TipResponse("refused-event", 2), TipResponse("taken-event")};
+    Progress progress;
+    PlaygroundSession session(own.Keep(steps), "own", own.database(), true, 0, true, progress);
+    EXPECT_NE(DrawnMachine(session, progress).find("taken-event"), std::string::npos);
+    EXPECT_EQ(DrawnMachine(session, progress).find("refused-event"), std::string::npos);
+
+    steps.push_back(TipResponse("later-event"));
+    own.Keep(steps);
+    session.Advance(progress);
+    EXPECT_NE(DrawnMachine(session, progress).find("taken-event"), std::string::npos)
+        << "the running definition stays the first taken in";
+
+    steps.push_back(R"({"do": "restart"})");
+    own.Keep(steps);
+    session.Advance(progress);
+    EXPECT_NE(DrawnMachine(session, progress).find("later-event"), std::string::npos)
+        << "the restarted library runs the stored text";
+    EXPECT_EQ(DrawnMachine(session, progress).find("taken-event"), std::string::npos);
+}
+
+// The library passes an SMID's bytes through as they are: its description is still read, and the
+// page is given it as UTF-8, the stray byte shown as U+FFFD.
+TEST(PlaygroundSessionTest, AnSmidThatIsNoUtf8IsDescribedAndDrawn) {
+    OwnScenario own;
+    Progress progress;
+    PlaygroundSession session(own.Keep({TipResponse("taken-event", 1, "tip\xff")}), "own", own.database(),
+                              true, 0, true, progress);
+    const json answer = json::parse(session.Answer(progress));
+    ASSERT_EQ(answer["settled"].size(), 1u) << answer["settled"];
+    EXPECT_EQ(answer["settled"][0]["smid"], "tip\xef\xbf\xbd");
+    ASSERT_EQ(answer["machines"].size(), 1u);
+    EXPECT_EQ(answer["machines"][0]["smid"], "tip\xef\xbf\xbd");
+    EXPECT_NE(answer["machines"][0]["svg"].get<std::string>().find("taken-event"), std::string::npos);
 }
 
 }  // namespace

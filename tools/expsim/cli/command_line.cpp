@@ -97,9 +97,11 @@ int Lint(const LintArguments& arguments, std::ostream& out, bool terminal) {
 
 int Graph(const std::string& file, std::ostream& out) {
     const std::string text = ReadTextFile(file);
-    const nlohmann::json response = ReadJsonOrThrow(text, file);
+    LintedResponse linted = ReadAndLintResponse(text, CurrentUtcTime());
+    // A text that is no JSON is read again only for the words every command gives that fault.
+    const nlohmann::json response = linted.value ? std::move(*linted.value) : ReadJsonOrThrow(text, file);
     // A refused response has no machine to draw; the first reason why is the useful one.
-    for (const Finding& finding : LintResponse(text, CurrentUtcTime())) {
+    for (const Finding& finding : linted.findings) {
         if (finding.severity == Severity::kError) throw InputError(file, finding.path, finding.message);
     }
     out << StateMachineDot(response) << std::flush;

@@ -113,11 +113,9 @@ std::string KindName(const nlohmann::json& value) {
     return "null";
 }
 
-nlohmann::json ReadJsonOrThrow(const std::string& text, const std::string& fileName, std::size_t maxNesting) {
+nlohmann::json ReadJsonOrThrow(const std::string& text, const std::string& fileName) {
     JsonFault fault;
-    JsonReadOptions options;
-    options.maxNesting = maxNesting;
-    std::optional<nlohmann::json> value = ReadJson(text, fault, options);
+    std::optional<nlohmann::json> value = ReadJson(text, fault);
     if (!value) {
         throw InputError(fileName,
                          "line " + std::to_string(fault.position.line) + ", column " +

@@ -3,7 +3,6 @@
 #ifndef EXPSIM_JSON_JSON_TEXT_H
 #define EXPSIM_JSON_JSON_TEXT_H
 
-#include <cstddef>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -32,8 +31,7 @@ std::string KindName(const nlohmann::json& value);
 
 // Reads text as ReadJson does, throwing InputError that names fileName and the line and column
 // of the fault.
-nlohmann::json ReadJsonOrThrow(const std::string& text, const std::string& fileName,
-                               std::size_t maxNesting = kLibraryNesting);
+nlohmann::json ReadJsonOrThrow(const std::string& text, const std::string& fileName);
 
 }  // namespace expsim
 

@@ -1,5 +1,7 @@
 #include "replay/replay.h"
 
+#include <utility>
+
 #include <boost/make_shared.hpp>
 #include <nlohmann/json.hpp>
 
@@ -63,50 +65,41 @@ void Replay::Run(std::size_t index, const Step& step) {
     Observe(before, offered ? std::optional<std::string>(step.context) : std::nullopt);
 }
 
+// The destructor is noexcept: whatever failed in it would end the process, not reach a handler.
 void Replay::Stop() {
-    Library("the destructor", [&] {
-        sdk_.reset();
-        return 0;
-    });
+    sdk_.reset();
+}
+
+template <typename Call>
+void Replay::RunOperation(const char* operation, Call&& call) {
+    transcript_.Result(operation, ResultName(Library(operation, std::forward<Call>(call))));
 }
 
 void Replay::Execute(const Step& step) {
     switch (step.kind) {
         case StepKind::kResponse:
-            transcript_.Result("HandleExpResponse", ResultName(Library("HandleExpResponse", [&] {
-                                   return sdk_->HandleExpResponse(step.payload.c_str(), false);
-                               })));
+            RunOperation("HandleExpResponse",
+                         [&] { return sdk_->HandleExpResponse(step.payload.c_str(), false); });
             return;
         case StepKind::kContext:
-            transcript_.Result(
-                "SetContext",
-                ResultName(Library("SetContext", [&] { return sdk_->SetContext(step.context); })));
+            RunOperation("SetContext", [&] { return sdk_->SetContext(step.context); });
             return;
         case StepKind::kEvent:
-            transcript_.Result("ReportInternalEvent", ResultName(Library("ReportInternalEvent", [&] {
-                                   return sdk_->ReportInternalEvent(step.smid, step.event, step.text);
-                               })));
+            RunOperation("ReportInternalEvent",
+                         [&] { return sdk_->ReportInternalEvent(step.smid, step.event, step.text); });
             return;
         case StepKind::kDownloadComplete:
-            transcript_.Result("FileDownloadCompleteNotification",
-                               ResultName(Library("FileDownloadCompleteNotification", [&] {
-                                   return sdk_->FileDownloadCompleteNotification(step.payload.c_str());
-                               })));
+            RunOperation("FileDownloadCompleteNotification",
+                         [&] { return sdk_->FileDownloadCompleteNotification(step.payload.c_str()); });
             return;
         case StepKind::kList:
-            transcript_.Result("SMIDListResponse", ResultName(Library("SMIDListResponse", [&] {
-                                   return sdk_->SMIDListResponse(step.payload.c_str());
-                               })));
+            RunOperation("SMIDListResponse", [&] { return sdk_->SMIDListResponse(step.payload.c_str()); });
             return;
         case StepKind::kInvalidate:
-            transcript_.Result(
-                "ExpInvalidate",
-                ResultName(Library("ExpInvalidate", [&] { return sdk_->ExpInvalidate(step.smid); })));
+            RunOperation("ExpInvalidate", [&] { return sdk_->ExpInvalidate(step.smid); });
             return;
         case StepKind::kInvalidateInSession:
-            transcript_.Result("ExpInvalidateInSession", ResultName(Library("ExpInvalidateInSession", [&] {
-                                   return sdk_->ExpInvalidateInSession(step.smid);
-                               })));
+            RunOperation("ExpInvalidateInSession", [&] { return sdk_->ExpInvalidateInSession(step.smid); });
             return;
         case StepKind::kIsValid:
             transcript_.Result("IsExpValidInSession", Library("IsExpValidInSession", [&] {
@@ -114,21 +107,16 @@ void Replay::Execute(const Step& step) {
                                }));
             return;
         case StepKind::kSetInvalidateExperience:
-            transcript_.Result("SetInvalidateExperience", ResultName(Library("SetInvalidateExperience", [&] {
-                                   return sdk_->SetInvalidateExperience(step.value);
-                               })));
+            RunOperation("SetInvalidateExperience",
+                         [&] { return sdk_->SetInvalidateExperience(step.value); });
             contextsPaused_ = step.value;
             return;
         case StepKind::kSave:
-            transcript_.Result("SaveUserData",
-                               ResultName(Library("SaveUserData", [&] { return sdk_->SaveUserData(); })));
+            RunOperation("SaveUserData", [&] { return sdk_->SaveUserData(); });
             return;
         case StepKind::kRestart:
             // The destructor makes no host call; everything printed comes from the new SDK.
-            Library("the destructor", [&] {
-                sdk_.reset();
-                return 0;
-            });
+            sdk_.reset();
             sdk_ = Library("the constructor", [&] { return std::make_unique<ExperimentationSDK>(host_); });
             contextsPaused_ = false;
             return;
@@ -152,15 +140,19 @@ void Replay::CompleteDownloads() {
     }
 }
 
+std::string Replay::Describe() {
+    return Library("DescribeExperience", [&] { return sdk_->DescribeExperience(""); });
+}
+
 void Replay::DescribeAll() {
-    transcript_.Describe("", Library("DescribeExperience", [&] { return sdk_->DescribeExperience(""); }));
+    transcript_.Describe("", Describe());
 }
 
 // The step's trace and settled state. DescribeExperience is read-only, so watching changes
 // nothing the library does.
 void Replay::Observe(const std::string& before, const std::optional<std::string>& offeredContext) {
     if (!Watching()) return;
-    const std::string after = Library("DescribeExperience", [&] { return sdk_->DescribeExperience(""); });
+    const std::string after = Describe();
     settled_ = after;
     if (options_.trace) {
         for (const TraceLine& line : TraceChanges(ReadMachines(before), ReadMachines(after), offeredContext))

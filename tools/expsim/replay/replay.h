@@ -30,6 +30,8 @@ public:
     // Runs the step as step index. A restart step may come first, before any Start: it then
     // constructs the SDK on what the folder holds, as a host that comes back does.
     void Run(std::size_t index, const Step& step);
+    // DescribeExperience(""): every known experience as the library describes it now.
+    std::string Describe();
     // The SDK goes before the host pointer, as a host's own shutdown would have it.
     void Stop();
 
@@ -37,6 +39,9 @@ private:
     // Runs one library operation; an exception that leaves it is the library's fault.
     template <typename Call>
     auto Library(const char* operation, Call&& call) -> decltype(call());
+    // Runs a library operation that answers with an Error, and writes its result.
+    template <typename Call>
+    void RunOperation(const char* operation, Call&& call);
 
     void Execute(const Step& step);
     void CompleteDownloads();

@@ -38,19 +38,16 @@ void StepRecorder::Query(const std::string&, const std::string&) {}
 
 void StepRecorder::Notify(const std::string& operation, const std::string& argument,
                           const std::string& result) {
-    Current().notifies.push_back({operation, argument, result});
     Current().calls.push_back({"notify", operation, argument, result});
 }
 
 void StepRecorder::Result(const std::string& operation, const nlohmann::json& result) {
-    Current().operation = operation;
     Current().result = result;
     Current().calls.push_back(
         {"result", operation, result.is_string() ? result.get<std::string>() : result.dump(), ""});
 }
 
 void StepRecorder::Describe(const std::string& smid, const std::string& description) {
-    Current().descriptions.emplace_back(smid, description);
     Current().calls.push_back({"describe", smid, description, ""});
 }
 

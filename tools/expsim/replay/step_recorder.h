@@ -22,12 +22,6 @@ struct RecordedAction {
     std::string text;
 };
 
-struct RecordedNotify {
-    std::string operation;
-    std::string argument;
-    std::string result;
-};
-
 // One call of the step, in the order of all its calls. kind is "log" (text: the line), "command"
 // (name: the command, text: its payload), "action" (text: the action's JSON text, detail: its
 // accompanying text), "notify" (name: the operation, text: its argument, detail: its result),
@@ -48,12 +42,9 @@ struct RecordedStep {
     std::vector<std::string> logs;
     std::vector<RecordedCommand> commands;
     std::vector<RecordedAction> actions;
-    std::vector<RecordedNotify> notifies;
-    std::vector<std::pair<std::string, std::string>> descriptions;  // smid, description
     std::vector<TraceLine> traces;
     std::vector<RecordedCall> calls;
-    // The operation the step called and its result; empty and null for steps without one.
-    std::string operation;
+    // The result of the operation the step called; null for steps without one.
     nlohmann::json result;
     // DescribeExperience("") after the step, when the replay settles.
     std::string settled;

@@ -5,10 +5,33 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "json/json_text.h"
+#include "replay/taken_responses.h"
 #include "report/html_text.h"
 #include "report/html_writer.h"
 
 namespace expsim {
+
+ChainMachine DescribedMachine(const std::string& smid, const nlohmann::json& description,
+                              const nlohmann::json& eventActionMap) {
+    ChainMachine machine;
+    machine.smid = smid;
+    const nlohmann::json& state = MemberOrNull(description, "stateMachine");
+    if (state.is_object()) {
+        machine.contexts = ActionNames(MemberOrNull(state, "contexts"));
+        const nlohmann::json& type = MemberOrNull(state, "SmType");
+        machine.smType = type.is_number() ? type.get<int>() : 0;
+    }
+    machine.initActions = ActionNames(MemberOrNull(eventActionMap, "sm_init"));
+    machine.endActions = ActionNames(MemberOrNull(eventActionMap, "sm_end"));
+    if (eventActionMap.is_object()) {
+        for (const auto& entry : eventActionMap.items()) {
+            if (entry.key() == "sm_init" || entry.key() == "sm_end") continue;
+            machine.events.emplace_back(entry.key(), ActionNames(entry.value()));
+        }
+    }
+    return machine;
+}
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "report/html_writer.h"
 
 namespace expsim {
@@ -26,6 +28,12 @@ struct ChainMachine {
     std::string limits;
     std::string expiry;
 };
+
+// The machine of experience smid: its contexts and SmType from the "stateMachine" of its
+// description as DescribeExperience writes it, its actions from eventActionMap, the
+// "EventActionMap" of the text the library runs (null when none is known). No limits or expiry.
+ChainMachine DescribedMachine(const std::string& smid, const nlohmann::json& description,
+                              const nlohmann::json& eventActionMap);
 
 // Where one box of the chain sits: the contexts from 0, then the end.
 struct ChainBox {

@@ -218,27 +218,12 @@ private:
     }
 
     ChainMachine MachineOf(const ExperienceAtStep& experience) const {
-        ChainMachine machine;
-        machine.smid = experience.smid;
+        static const json kNoResponse;
+        const auto response = responses_.find(experience.smid);
         const json& description = experience.description;
-        const json& state = MemberOrNull(description, "stateMachine");
-        if (state.is_object()) {
-            machine.contexts = ActionNames(MemberOrNull(state, "contexts"));
-            const json& type = MemberOrNull(state, "SmType");
-            machine.smType = type.is_number() ? type.get<int>() : 0;
-        }
-        const auto response = responses_.find(machine.smid);
-        if (response != responses_.end()) {
-            const json& map = MemberOrNull(response->second, "EventActionMap");
-            machine.initActions = ActionNames(MemberOrNull(map, "sm_init"));
-            machine.endActions = ActionNames(MemberOrNull(map, "sm_end"));
-            if (map.is_object()) {
-                for (const auto& entry : map.items()) {
-                    if (entry.key() == "sm_init" || entry.key() == "sm_end") continue;
-                    machine.events.emplace_back(entry.key(), ActionNames(entry.value()));
-                }
-            }
-        }
+        ChainMachine machine = DescribedMachine(
+            experience.smid, description,
+            MemberOrNull(response != responses_.end() ? response->second : kNoResponse, "EventActionMap"));
         machine.limits = LimitText(MemberOrNull(description, "limits"));
         machine.expiry = ExpiryText(MemberOrNull(description, "expiry"));
         return machine;

@@ -18,6 +18,7 @@
 #include "lint/experience_set_linter.h"
 #include "lint/lint_finding.h"
 #include "playground_session.h"
+#include "replay/library_fault.h"
 #include "report/report_style.h"
 
 namespace {
@@ -60,9 +61,15 @@ char* Guarded(Body body) {
         return Answer(body());
     } catch (const expsim::InputError& error) {
         return Answer(Text({{"error", std::string("expsim: ") + error.what()}}));
-    } catch (const std::exception& error) {
+    } catch (const expsim::LibraryFault& fault) {
+        // No library operation should throw: whatever left one is a fault to report.
         return Answer(Text(
-            {{"error", std::string("an exception left the library (a library fault): ") + error.what()}}));
+            {{"error", std::string("an exception left the library (a library fault) in ") + fault.what()}}));
+    } catch (const std::exception& error) {
+        // A request the page got wrong, or memory run out: the playground's failure, not the library's.
+        return Answer(
+            Text({{"error", std::string("the playground itself failed (not the library, not the input): ") +
+                                error.what()}}));
     }
 }
 

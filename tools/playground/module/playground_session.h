@@ -59,8 +59,9 @@ private:
     // Runs the steps of scenario_ beyond those run so far.
     void Run(Progress& progress);
     void Take(Progress& progress);
-    // Notes the events of the experience a response step hands in, from its first response.
-    void NoteEvents(const expsim::Step& step);
+    // Follows the "EventActionMap" the library runs after the step; taken: its operation
+    // returned "Success".
+    void NoteEvents(const expsim::Step& step, bool taken);
     std::string Machines(const nlohmann::json& settled) const;
 
     std::string file_;
@@ -70,8 +71,14 @@ private:
     expsim::RunOptions options_;
     std::unique_ptr<expsim::Replay> replay_;
     std::size_t done_ = 0;
-    // "EventActionMap" by SMID, read once from the steps as they run, not again for every answer.
+    // The indices of the steps run since the last Take, and DescribeExperience("") after the last
+    // step run so far.
+    std::vector<std::size_t> steps_;
+    std::string settled_ = "[]";
+    // "EventActionMap" by SMID, read once from the steps as they run, not again for every answer:
+    // of the definition the library runs, and of the last text taken in, which a restart runs.
     std::map<std::string, nlohmann::json> eventMaps_;
+    std::map<std::string, nlohmann::json> storedMaps_;
 };
 
 }  // namespace playground

@@ -164,9 +164,10 @@ function show(answer, append) {
   if (!document.body.dataset.firstStepMs) document.body.dataset.firstStepMs = performance.now().toFixed(1);
 }
 
+// What a reload resumes from: the state after it comes from the library, constructed again.
 async function persist() {
   const FS = module.FS;
-  FS.writeFile(RECORD, JSON.stringify({ key: sessionKey(session), session, transcript, settled, machines }));
+  FS.writeFile(RECORD, JSON.stringify({ key: sessionKey(session), session, transcript }));
   await syncfs(false);
 }
 
@@ -416,7 +417,8 @@ function download() {
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 }
 
-// A ZIP this page wrote, or a scenario file chosen together with the files it names.
+// A ZIP this page wrote, or a scenario file chosen together with the files it names. The caller
+// renders the page and lints it afterwards.
 async function load(chosen) {
   let files = [];
   for (const file of chosen) {
@@ -444,7 +446,6 @@ async function load(chosen) {
   }
   session = fromScenario("scenario.json", scenario.text, byName);
   await startFresh();
-  lint();
 }
 
 // ---- rendering --------------------------------------------------------------------------------
