@@ -296,5 +296,5 @@ playground-bench: wasm-deps deps
 	cmake --build --preset wasm --target playground -j $(JOBS)
 	cmake --preset release
 	cmake --build --preset release --target playground_native_sessions -j $(JOBS)
-	node tests/playground/benchmark.js build/playground . build/wasm/tools/playground/tests/work \
+	node bench/playground/benchmark.js build/playground . build/wasm/tools/playground/tests/work \
 	  build/release/tools/playground/playground_native_sessions

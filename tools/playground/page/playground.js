@@ -672,7 +672,7 @@ function showExampleSteps(example) {
   }).join(" · ");
 }
 
-// For the benchmark (tests/playground/benchmark.js): whole sessions of an example, each on a fresh
+// For the benchmark (bench/playground/benchmark.js): whole sessions of an example, each on a fresh
 // database in memory, timed in the page.
 async function benchmarkSessions(index, runs) {
   const example = globalThis.playgroundExamples[index];

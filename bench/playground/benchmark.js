@@ -11,7 +11,8 @@ const fs = require("node:fs");
 const path = require("node:path");
 const zlib = require("node:zlib");
 
-const browserSupport = require("./browser.js");
+// The page is served and driven as its tests drive it.
+const browserSupport = require("../../tests/playground/browser.js");
 
 const [pageFolder, sourceFolder, work, native] = process.argv.slice(2).map((p) => path.resolve(p));
 const EXAMPLES = ["onboarding", "session-tip", "promotion"];
@@ -33,7 +34,7 @@ function nativeSession(example) {
 }
 
 async function main() {
-  const prepared = browserSupport.prepare(__dirname, path.join(work, "npm"));
+  const prepared = browserSupport.prepare(path.join(__dirname, "../../tests/playground"), path.join(work, "npm"));
   if (prepared.skip) throw new Error(prepared.skip);
   const browser = await browserSupport.launch(prepared);
   const rows = [];

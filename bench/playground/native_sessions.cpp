@@ -1,4 +1,4 @@
-// The yardstick of the playground's benchmark (tests/playground/benchmark.js): whole sessions of a
+// The yardstick of the playground's benchmark (bench/playground/benchmark.js): whole sessions of a
 // scenario on the native library, in-process, each on a fresh database folder, as the page runs
 // them, after WARM_UP untimed ones. Prints {"runs": N, "msPerSession": M}.
 // Usage: playground_native_sessions SCENARIO NAME RUNS [WARM_UP]
