@@ -146,7 +146,7 @@ namespace Experimentation
                 // A failing create has released the host already; only the reason is left.
                 if (status != OK) {
                     if (created != null) created.SetHandleAsInvalid();
-                    Throw(status, "experimentation_sdk_create failed");
+                    Throw(status, CreateError());
                 }
                 // The handle keeps the delegates alive until it destroys the SDK, which calls release.
                 created.Callbacks = new object[] {send_, databaseDirectory_, accessToken_, performAction_, log_,
@@ -309,6 +309,13 @@ namespace Experimentation
             return Error.Failure;
         }
 
+        // Why this thread's last create failed: no handle is left whose last error could say it.
+        static string CreateError()
+        {
+            string reason = Native.Read(Native.experimentation_last_create_error());
+            return reason.Length > 0 ? reason : "experimentation_sdk_create failed";
+        }
+
         static void Throw(int status, string reason)
         {
             if (status == E_NO_MEMORY) throw new OutOfMemoryException(reason);
@@ -381,6 +388,8 @@ namespace Experimentation
             public static extern int experimentation_text_set(IntPtr answer, byte[] bytes, UIntPtr length);
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
             public static extern int experimentation_sdk_create(ref Host host, ref Config config, out SdkHandle sdk);
+            [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+            public static extern IntPtr experimentation_last_create_error();
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
             public static extern void experimentation_sdk_destroy(IntPtr sdk);
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]

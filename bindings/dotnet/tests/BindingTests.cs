@@ -367,6 +367,23 @@ namespace Experimentation.Tests
             Check.Throws<ArgumentNullException>(() => new ExperimentationSDK(nullAnswer));
         }
 
+        public static void AFailedCreateSaysWhy()
+        {
+            // Every callback of this binding's answers 0 or holds the host's exception, so the
+            // library's own reasons are provoked below it: a create with an empty host struct.
+            const BindingFlags inside = BindingFlags.NonPublic | BindingFlags.Public | BindingFlags.Static;
+            Type native = typeof(ExperimentationSDK).GetNestedType("Native", BindingFlags.NonPublic);
+            object[] arguments = {Activator.CreateInstance(native.GetNestedType("Host")),
+                                  Activator.CreateInstance(native.GetNestedType("Config")), null};
+            Check.Equal(-1, (int)native.GetMethod("experimentation_sdk_create").Invoke(null, arguments));
+            MethodInfo createError = typeof(ExperimentationSDK).GetMethod("CreateError", inside);
+            string reason = (string)createError.Invoke(null, null);
+            Check.True(reason.StartsWith("host->struct_size is 0, smaller than"), "the library's reason: " + reason);
+            // A create that succeeds leaves no reason: the binding's own text stands in.
+            new ExperimentationSDK(new RecordingHost()).Dispose();
+            Check.Equal("experimentation_sdk_create failed", (string)createError.Invoke(null, null));
+        }
+
         public static void ANullHostGivesTheInertObject()
         {
             using (var sdk = new ExperimentationSDK(null)) {

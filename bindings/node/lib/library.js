@@ -53,6 +53,7 @@ const FUNCTIONS = [
   'int32_t experimentation_text_set(void *out, const void *bytes, size_t length)',
   'int32_t experimentation_sdk_create(const experimentation_host *host, ' +
     'const experimentation_host_config *config, _Out_ void **sdk)',
+  'void *experimentation_last_create_error()',
   'void experimentation_sdk_destroy(void *sdk)',
   'int32_t experimentation_sdk_handle_response(void *sdk, const void *response, int32_t from_store)',
   'int32_t experimentation_sdk_set_context(void *sdk, const void *context, size_t length)',

@@ -196,7 +196,10 @@ class Sdk {
       // A failing create has released the host already.
       session.unregisterWhenDone();
     }
-    if (status !== OK) this._throw(status, 'experimentation_sdk_create failed');
+    // The reason is kept for this thread until its next create.
+    if (status !== OK) {
+      this._throw(status, readTerminated(this._lib.last_create_error()) || 'experimentation_sdk_create failed');
+    }
     session.handle = out[0];
     forgotten.register(this, session, this);
   }

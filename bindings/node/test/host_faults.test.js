@@ -114,6 +114,24 @@ test('close() from inside a host call takes effect when the call returns', () =>
   assert.equal(sdk._callbacks, null);
 });
 
+test('a create that fails without a host exception says why', () => {
+  // A callback that fails and leaves no exception of the host's behind: only the library can tell
+  // which one it was, and how.
+  const {library, prototypes, koffi} = require('../lib/library');
+  const lib = library();
+  const create = lib.sdk_create;
+  const failing = koffi.register(() => 7, koffi.pointer(prototypes.get_feature_flags));
+  lib.sdk_create = (host, config, out) => create({...host, get_feature_flags: failing}, config, out);
+  try {
+    assert.throws(() => new experimentation.Sdk(new RecordingHost()), (error) =>
+      error instanceof ExperimentationError && error.code === 'E_HOST' &&
+      error.message === 'the host\'s get_feature_flags callback returned 7 during construction');
+  } finally {
+    lib.sdk_create = create;
+    koffi.unregister(failing);
+  }
+});
+
 test('callbacks are unregistered at close(), so that SDKs do not use up koffi\'s slots', () => {
   // koffi has 8192 slots for registered callbacks; each SDK holds seven while it is open.
   for (let i = 0; i < 1300; ++i) new experimentation.Sdk(new RecordingHost()).close();

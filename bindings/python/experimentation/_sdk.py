@@ -202,8 +202,9 @@ class Sdk:
                             ctypes.byref(config), ctypes.byref(handle))
         if result != _OK:
             # The library has released the host already; only the reason is
-            # left to report.
-            self._raise(result, "experimentation_sdk_create failed")
+            # left to report, kept for this thread until its next create.
+            reason = _to_str(self._lib.experimentation_last_create_error())
+            self._raise(result, reason or "experimentation_sdk_create failed")
         self._handle = handle
         # A forgotten close() still closes the database, when the object goes
         # out of scope. The finalizer holds the session (and its callbacks),
