@@ -44,7 +44,7 @@ const CONFIG_MEMBERS = [
   ['database_name_suffix', 'databaseNameSuffix'],
 ];
 const configFields = {struct_size: 'uint32_t'};
-for (const [member] of CONFIG_MEMBERS) configFields[member] = 'const char *';
+for (const [member] of CONFIG_MEMBERS) configFields[member] = 'const void *';
 const ConfigStruct = koffi.struct('experimentation_host_config', configFields);
 
 const FUNCTIONS = [

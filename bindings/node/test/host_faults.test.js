@@ -140,6 +140,34 @@ test('callbacks are unregistered at close(), so that SDKs do not use up koffi\'s
   for (let i = 0; i < 1300; ++i) assert.throws(() => new experimentation.Sdk(host), HostError);
 });
 
+test('a configuration that cannot cross costs no koffi slots, and one that can crosses byte for byte', () => {
+  // More refusals than koffi has slots (8192) for the seven callbacks a create registers.
+  const bad = [['guid', 'g\0'], ['appId', 7], ['databaseNameSuffix', null]];
+  for (let i = 0; i < 9000; ++i) {
+    const host = new RecordingHost();
+    const [property, value] = bad[i % bad.length];
+    host[property] = value;
+    assert.throws(() => new experimentation.Sdk(host), TypeError);
+  }
+  // koffi refusing the arguments itself, before the library sees the callbacks.
+  const lib = require('../lib/library').library();
+  const create = lib.sdk_create;
+  lib.sdk_create = () => {
+    throw new TypeError('refused by koffi');
+  };
+  try {
+    for (let i = 0; i < 1300; ++i) assert.throws(() => new experimentation.Sdk(new RecordingHost()), /by koffi/);
+  } finally {
+    lib.sdk_create = create;
+  }
+  const host = new RecordingHost();
+  host.appId = 'a\udcff';  // the byte 0xff, which is not UTF-8
+  const sdk = new experimentation.Sdk(host);
+  assert.match(host.take().find((line) => line.startsWith('Command: InitExp')), /"AppId":"a\udcff"/);
+  assert.equal(sdk.handleResponse(simpleResponse('e', 'c')), Result.SUCCESS);
+  sdk.close();
+});
+
 test('the binding refuses what cannot cross', () => {
   const host = new RecordingHost();
   const sdk = new experimentation.Sdk(host);
