@@ -13,7 +13,6 @@
 // it reports an ExperimentationException with its reason. The configuration's texts cross
 // NUL-terminated: one that holds a NUL is refused with an ArgumentException.
 using System;
-using System.Collections.Generic;
 using System.Runtime.ExceptionServices;
 using System.Runtime.InteropServices;
 using System.Text;
@@ -435,20 +434,44 @@ namespace Experimentation
             // UTF-8, with the lone surrogates U+DC80..U+DCFF back as the bytes they stand for.
             public static byte[] Encode(string text)
             {
-                var bytes = new List<byte>(text.Length);
+                return Encode(text, 0);
+            }
+
+            // The same, followed by `zeros` zero bytes, in one array.
+            static byte[] Encode(string text, int zeros)
+            {
+                if (!HasSurrogate(text)) {
+                    byte[] plain = new byte[Encoding.UTF8.GetByteCount(text) + zeros];
+                    Encoding.UTF8.GetBytes(text, 0, text.Length, plain, 0);
+                    return plain;
+                }
+                // A UTF-16 unit is at most three bytes of UTF-8 (a pair four for its two units), an
+                // escape one.
+                byte[] bytes = new byte[checked(text.Length * 3 + zeros)];
+                int length = 0, start = 0;
                 for (int i = 0; i < text.Length; ++i) {
                     char unit = text[i];
-                    int length = char.IsHighSurrogate(unit) && i + 1 < text.Length && char.IsLowSurrogate(text[i + 1]) ? 2 : 1;
-                    if (length == 1 && unit >= '\uDC80' && unit <= '\uDCFF') {
-                        bytes.Add((byte)(unit - 0xDC00));
+                    if (!char.IsSurrogate(unit)) continue;
+                    if (char.IsHighSurrogate(unit) && i + 1 < text.Length && char.IsLowSurrogate(text[i + 1])) {
+                        ++i;
                         continue;
                     }
-                    if (length == 1 && char.IsSurrogate(unit))
+                    if (unit < '\uDC80' || unit > '\uDCFF')
                         throw new ArgumentException("a lone surrogate that stands for no byte cannot cross");
-                    bytes.AddRange(Encoding.UTF8.GetBytes(text.Substring(i, length)));
-                    i += length - 1;
+                    length += Encoding.UTF8.GetBytes(text, start, i - start, bytes, length);
+                    bytes[length++] = (byte)(unit - 0xDC00);
+                    start = i + 1;
                 }
-                return bytes.ToArray();
+                length += Encoding.UTF8.GetBytes(text, start, text.Length - start, bytes, length);
+                Array.Resize(ref bytes, length + zeros);
+                return bytes;
+            }
+
+            static bool HasSurrogate(string text)
+            {
+                foreach (char unit in text)
+                    if (char.IsSurrogate(unit)) return true;
+                return false;
             }
 
             // The length of the valid UTF-8 sequence at bytes[i], or 0 when there is none.
@@ -493,10 +516,7 @@ namespace Experimentation
             {
                 if (text == null) return null;
                 if (text.IndexOf('\0') >= 0) throw new ArgumentException(name + " holds a NUL character", name);
-                byte[] encoded = Encode(text);
-                byte[] bytes = new byte[encoded.Length + 1];
-                Array.Copy(encoded, bytes, encoded.Length);
-                return bytes;
+                return Encode(text, 1);
             }
 
             // Unmanaged memory holding text NUL-terminated, for the configuration; freed with FreeHGlobal.
