@@ -98,6 +98,11 @@ namespace Experimentation
         readonly Native.FeatureFlags featureFlags_;
         readonly Native.Release release_;
 
+        // The AppInterface properties of the configuration, in the order of experimentation_host_config.
+        static readonly string[] ConfigurationNames = {"Guid", "AppId", "ClientDomain", "KorvelUrl", "ProxyUrl",
+                                                       "UserName", "PassWord", "ProductLanguage", "ProductVersion",
+                                                       "DatabaseNameSuffix"};
+
         public ExperimentationSDK(AppInterface host)
         {
             host_ = host;
@@ -133,7 +138,7 @@ namespace Experimentation
             var texts = new IntPtr[members.Length];
             try {
                 for (int i = 0; i < members.Length; ++i)
-                    texts[i] = Native.CopyTerminated(members[i] ?? "", "a configuration member");
+                    texts[i] = Native.CopyTerminated(members[i] ?? "", ConfigurationNames[i]);
                 var config = new Native.Config {
                     struct_size = (uint)Marshal.SizeOf(typeof(Native.Config)),
                     guid = texts[0], app_id = texts[1], client_domain = texts[2], korvel_url = texts[3],

@@ -361,7 +361,11 @@ namespace Experimentation.Tests
 
             var withNul = new RecordingHost();
             withNul.Guid = "g\0";
-            Check.Throws<ArgumentException>(() => new ExperimentationSDK(withNul));
+            Check.Equal("Guid", Check.Throws<ArgumentException>(() => new ExperimentationSDK(withNul)).ParamName);
+            withNul = new RecordingHost();
+            withNul.DatabaseNameSuffix = "\0";
+            Check.True(Check.Throws<ArgumentException>(() => new ExperimentationSDK(withNul)).Message
+                           .StartsWith("DatabaseNameSuffix holds a NUL character"), "the member is named");
             var nullAnswer = new RecordingHost();
             nullAnswer.Directory = null;
             Check.Throws<ArgumentNullException>(() => new ExperimentationSDK(nullAnswer));
