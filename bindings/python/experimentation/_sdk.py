@@ -207,8 +207,11 @@ class Sdk:
             self._raise(result, reason or "experimentation_sdk_create failed")
         self._handle = handle
         # A forgotten close() still closes the database, when the object goes
-        # out of scope. The finalizer holds the session (and its callbacks),
-        # never the Sdk.
+        # out of scope. The finalizer holds the library and the handle only:
+        # the session holds the host, which may hold this Sdk, and a finalizer
+        # that held it would keep the Sdk alive for ever. The session and its
+        # callbacks are still there when the finalizer runs, since an object's
+        # finalizers run before its attributes are cleared.
         self._finalizer = weakref.finalize(self, _destroy, self._lib, handle)
         self._finalizer.atexit = False
 
