@@ -27,9 +27,10 @@ const prototypes = {
   release: koffi.proto('void experimentation_release(void *user)'),
 };
 
+// The two structs are declared by name: the prototypes below and koffi.sizeof() refer to them so.
 const callbackFields = {};
 for (const [name, prototype] of Object.entries(prototypes)) callbackFields[name] = koffi.pointer(prototype);
-const HostStruct = koffi.struct('experimentation_host', {
+koffi.struct('experimentation_host', {
   struct_size: 'uint32_t',
   user_data: 'void *',
   ...callbackFields,
@@ -45,7 +46,7 @@ const CONFIG_MEMBERS = [
 ];
 const configFields = {struct_size: 'uint32_t'};
 for (const [member] of CONFIG_MEMBERS) configFields[member] = 'const void *';
-const ConfigStruct = koffi.struct('experimentation_host_config', configFields);
+koffi.struct('experimentation_host_config', configFields);
 
 const FUNCTIONS = [
   'uint32_t experimentation_abi_version()',
@@ -136,4 +137,4 @@ function library() {
   return loaded;
 }
 
-module.exports = {library, prototypes, HostStruct, ConfigStruct, CONFIG_MEMBERS, koffi};
+module.exports = {library, prototypes, CONFIG_MEMBERS, koffi};

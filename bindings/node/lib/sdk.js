@@ -6,7 +6,6 @@ const {decode, encode} = require('./text');
 
 const OK = 0;
 const FAILURE = 1;
-const E_HOST = -2;
 const E_NO_MEMORY = -3;
 const E_BUSY = -4;
 const STATUS_NAMES = {
@@ -214,10 +213,6 @@ class Sdk {
 
   get _callbacks() {
     return this._session.callbacks;
-  }
-
-  get _released() {
-    return this._session.released;
   }
 
   _throw(status, reason) {

@@ -16,13 +16,8 @@ Argument = Union[str, bytes, bytearray]
 
 _OK = 0
 _FAILURE = 1
-_E_INVALID_ARGUMENT = -1
-_E_HOST = -2
 _E_NO_MEMORY = -3
 _E_BUSY = -4
-_E_INTERNAL = -5
-
-_NUL_TERMINATED = ctypes.c_size_t(-1).value
 
 
 class Error(enum.IntEnum):
