@@ -9,9 +9,11 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 deps:
 	@scripts/install-deps.sh
 
-# What the tests need beyond the build: pytest and Mono for C# (bindings/), Doxygen for the
-# reference and Graphviz for the drawing of a state machine in docs/expsim.md (tests/docs).
-TEST_PACKAGES := python3-pytest mono-mcs mono-runtime doxygen graphviz
+# What the tests need beyond the build: pytest, Mono for C# and Node with npm (which fetches koffi)
+# for the bindings (bindings/), Doxygen for the reference and Graphviz for the drawing of a state
+# machine in docs/expsim.md (tests/docs). A Node or npm already on the PATH is used as it is.
+TEST_PACKAGES := python3-pytest mono-mcs mono-runtime doxygen graphviz \
+                 $$(command -v node >/dev/null || echo nodejs) $$(command -v npm >/dev/null || echo npm)
 
 test-deps:
 	@scripts/install-deps.sh $(TEST_PACKAGES)
@@ -43,7 +45,8 @@ demo: deps
 #                  (make wasm-test; WASM_TEST=off leaves it out), with WASM_JOBS jobs (JOBS / 2)
 # A cross build whose compiler and emulator this machine cannot install is skipped with a line that
 # says why. CROSS_PRESETS="..." picks cross builds (empty: none); WINDOWS_TEST=off leaves out the two
-# Windows ones. The ASan build uses JOBS jobs, each other leg CROSS_JOBS (JOBS / 4, at least 1).
+# Windows ones. The ASan build uses JOBS jobs, each other leg builds with CROSS_JOBS (JOBS / 4, at
+# least 1); the emulated suites still run JOBS tests at a time, each waiting mostly on Wine or qemu.
 ALL_CROSS_PRESETS := windows windows-x86 linux-aarch64
 CROSS_PRESETS ?= $(ALL_CROSS_PRESETS)
 WINDOWS_TEST ?= auto
@@ -59,9 +62,10 @@ LOG_DIR := build/logs
 
 .PHONY: all-test-deps $(addprefix leg-,$(TEST_LEGS)) $(addprefix test-,$(TEST_LEGS))
 
-# One install for every leg, before they start.
+# One install for every leg and for the package checks, before they start.
 all-test-deps:
-	@scripts/install-deps.sh $(TEST_PACKAGES) $$(scripts/cross-build.sh packages $(CROSS_PRESETS) $(WASM_LEGS))
+	@scripts/install-deps.sh $(TEST_PACKAGES) $(PACKAGE_PACKAGES) \
+	  $$(scripts/cross-build.sh packages $(CROSS_PRESETS) $(WASM_LEGS))
 
 test: all-test-deps
 	@rm -rf $(LOG_DIR) && mkdir -p $(LOG_DIR)

@@ -490,16 +490,23 @@ void BM_Scaled_ListResponseAgainstDelete(benchmark::State& state) {
     }
     list += "}";
     auto restore = [&withdrawn](const std::string& file) { InsertScaledRows(Connection(file), withdrawn); };
+    // The files hold every row when the run starts: the rows go back only after a turn took them.
+    bool libraryWithdrew = false;
+    bool bareWithdrew = false;
     std::unique_ptr<Connection> bare;
     RunInTurn(state,
               {
                   {"SMIDListResponse",
                    [&] { benchmark::DoNotOptimize(files->sdk->SMIDListResponse(list.c_str())); },
-                   [&] { restore(files->library.DatabaseFile()); }},
+                   [&] {
+                       if (libraryWithdrew) restore(files->library.DatabaseFile());
+                       libraryWithdrew = true;
+                   }},
                   {"BareDelete", [&] { DeleteAsTheStoreDoes(*bare, withdrawnSmids); },
                    [&] {
                        bare.reset();
-                       restore(files->bare.DatabaseFile());
+                       if (bareWithdrew) restore(files->bare.DatabaseFile());
+                       bareWithdrew = true;
                        bare = std::make_unique<Connection>(files->bare.DatabaseFile());
                    }},
               },

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "serialize/json_reader.h"
-#include "serialize/json_writer.h"
+#include "support/json_text.h"
 #include "support/recording_host.h"
 
 namespace experimentation {
@@ -20,12 +20,6 @@ JsonValue Parse(const std::string& text) {
     ordwin::serialize::ReadError error;
     EXPECT_TRUE(ordwin::serialize::ReadJson(value, stream, error, 500, 0)) << text;
     return value;
-}
-
-std::string Write(const JsonValue& value) {
-    std::string text;
-    ordwin::serialize::WriteJson(value, text, false);
-    return text;
 }
 
 TEST(ContentCacheTest, ResolvesOnlyARecordedFileOfAContentObject) {
@@ -52,7 +46,8 @@ TEST(ContentCacheTest, ResolvesOnlyARecordedFileOfAContentObject) {
         std::string written;
         cache.ResolveContent(action, written);
         EXPECT_EQ(written, c.expected);
-        EXPECT_EQ(Write(action), Write(Parse(c.action))) << "ResolveContent leaves the action as it is";
+        EXPECT_EQ(CompactText(action), CompactText(Parse(c.action)))
+            << "ResolveContent leaves the action as it is";
     }
     EXPECT_EQ(host->transcript, std::vector<std::string>{});
 }
@@ -66,18 +61,17 @@ TEST(ContentCacheTest, RequestsGoOutInTheListsOrder) {
     cache.CacheExperienceContent(content, "e");
     cache.DeleteExperienceContent(content, "e");
     cache.CacheExperienceContent(ContentList(), "none");
-    EXPECT_EQ(host->transcript,
-              (std::vector<std::string>{
-                  "Log: Caching URL content called for SMID: e",
-                  R"(Command: CacheExp {"href":"m1","refKey":"e"})",
-                  R"(Command: CacheExp {"href":"m\"2","refKey":"e"})",
-                  R"(Command: DownloadFile {"href":"f1","refKey":"e"})",
-                  "Log: Deleting URL content called for SMID: e",
-                  R"(Command: DeleteExp {"href":"m1","refKey":"e"})",
-                  R"(Command: DeleteExp {"href":"m\"2","refKey":"e"})",
-                  R"(Command: DeleteExp {"href":"f1","refKey":"e"})",
-                  "Log: Caching URL content called for SMID: none",
-              }));
+    EXPECT_EQ(host->transcript, (std::vector<std::string>{
+                                    "Log: Caching URL content called for SMID: e",
+                                    R"(Command: CacheExp {"href":"m1","refKey":"e"})",
+                                    R"(Command: CacheExp {"href":"m\"2","refKey":"e"})",
+                                    R"(Command: DownloadFile {"href":"f1","refKey":"e"})",
+                                    "Log: Deleting URL content called for SMID: e",
+                                    R"(Command: DeleteExp {"href":"m1","refKey":"e"})",
+                                    R"(Command: DeleteExp {"href":"m\"2","refKey":"e"})",
+                                    R"(Command: DeleteExp {"href":"f1","refKey":"e"})",
+                                    "Log: Caching URL content called for SMID: none",
+                                }));
 }
 
 }  // namespace

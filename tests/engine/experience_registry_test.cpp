@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/expiry.h"
-#include "serialize/json_writer.h"
+#include "support/json_text.h"
 
 namespace experimentation {
 namespace {
@@ -333,11 +333,8 @@ protected:
     // Null), and the reason it gives.
     std::vector<std::string> Actions(const std::string& event, std::string* fault = nullptr) {
         std::vector<std::string> actions;
-        const std::string reason = registry_.ProcessEvent(kSmid, event, [&](const JsonValue& action) {
-            std::string text;
-            ordwin::serialize::WriteJson(action, text, false);
-            actions.push_back(text);
-        });
+        const std::string reason = registry_.ProcessEvent(
+            kSmid, event, [&](const JsonValue& action) { actions.push_back(testing::CompactText(action)); });
         if (fault != nullptr) *fault = reason;
         return actions;
     }

@@ -1,5 +1,6 @@
 #include "lint/response_linter.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -102,6 +103,20 @@ struct PlacedCase {
     const char* message;   // a part of the first finding's message
 };
 
+// Each row's findings at their places, its first message, and an error exactly where the library
+// refuses the text.
+template <std::size_t N>
+void ExpectPlacedFindings(const PlacedCase (&rows)[N]) {
+    for (const PlacedCase& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<Finding> findings = LintResponse(row.text, kNow);
+        EXPECT_EQ(Places(findings), row.findings) << Describe(findings);
+        ASSERT_FALSE(findings.empty());
+        EXPECT_NE(findings[0].message.find(row.message), std::string::npos) << findings[0].message;
+        EXPECT_EQ(HasError(findings), testing::LibraryVerdict(row.text) == experimentation::Failure);
+    }
+}
+
 TEST(ResponseLinterTest, NewCodesAtTheirLineAndColumnAndErrorsAreWhatTheLibraryRefuses) {
     const PlacedCase rows[] = {
         // unknown-member: at the member's name, with the member it most likely misspells.
@@ -134,14 +149,7 @@ TEST(ResponseLinterTest, NewCodesAtTheirLineAndColumnAndErrorsAreWhatTheLibraryR
          " \"AG\": {}, \"EventActionMap\": {\"sm_end\": []}}",
          "error 1:11 sm-id\nwarning 2:41 no-sm-end\n", "holds a NUL character"},
     };
-    for (const PlacedCase& row : rows) {
-        SCOPED_TRACE(row.name);
-        const std::vector<Finding> findings = LintResponse(row.text, kNow);
-        EXPECT_EQ(Places(findings), row.findings) << Describe(findings);
-        ASSERT_FALSE(findings.empty());
-        EXPECT_NE(findings[0].message.find(row.message), std::string::npos) << findings[0].message;
-        EXPECT_EQ(HasError(findings), testing::LibraryVerdict(row.text) == experimentation::Failure);
-    }
+    ExpectPlacedFindings(rows);
 }
 
 TEST(ResponseLinterTest, TextsThatAreNoResponseObjectAreErrors) {
@@ -190,14 +198,7 @@ TEST(ResponseLinterTest, BytesThatAreNoUtf8AreTakenInAsTheLibraryTakesThem) {
         {"a sequence cut short", response("tour", "home", "\xe2\x82"), "warning 2:41 not-utf8\n", kNoUtf8},
         {"outside a string", "{\"SM_ID\": \xff}", "error 1:11 not-json\n", "not JSON at line 1, column 11"},
     };
-    for (const PlacedCase& row : rows) {
-        SCOPED_TRACE(row.name);
-        const std::vector<Finding> findings = LintResponse(row.text, kNow);
-        EXPECT_EQ(Places(findings), row.findings) << Describe(findings);
-        ASSERT_FALSE(findings.empty());
-        EXPECT_NE(findings[0].message.find(row.message), std::string::npos) << findings[0].message;
-        EXPECT_EQ(HasError(findings), testing::LibraryVerdict(row.text) == experimentation::Failure);
-    }
+    ExpectPlacedFindings(rows);
 }
 
 TEST(ResponseLinterTest, NotJsonNamesTheLineAndColumn) {

@@ -17,8 +17,8 @@
 #include "intake/response_validation.h"
 #include "protocol/host_texts.h"
 #include "serialize/json_reader.h"
-#include "serialize/json_writer.h"
 #include "serialize/number_conversion.h"
+#include "support/json_text.h"
 
 namespace experimentation {
 namespace {
@@ -109,12 +109,6 @@ std::int32_t LimitOf(const JsonObject& response, const char* key) {
     const JsonValue* member = FindMember(response, key);
     if (member == nullptr || member->GetType() != ValueType::Number) return kNoLimit;
     return ordwin::serialize::SaturatingInt32(member->GetNumber());
-}
-
-std::string Written(const JsonValue& value) {
-    std::string text;
-    ordwin::serialize::WriteJson(value, text, false);
-    return text;
 }
 
 }  // namespace oracle
@@ -345,7 +339,7 @@ std::vector<std::string> TreeDeliveries(const JsonObject& response, const std::s
     std::vector<std::string> delivered;
     for (const std::string& name : names) {
         const JsonValue* action = FindMember(response.at("AG").GetObject(), name);
-        delivered.push_back(action != nullptr ? oracle::Written(*action) : "null");
+        delivered.push_back(action != nullptr ? testing::CompactText(*action) : "null");
     }
     return delivered;
 }
@@ -365,7 +359,7 @@ std::vector<std::string> MapDeliveries(const EventActionMaps& maps, const std::s
         JsonValue action;
         const std::string_view text = maps.Text(maps.AG[index].text);
         EXPECT_TRUE(ordwin::serialize::ReadJsonText(text.data(), text.size(), action)) << text;
-        delivered.push_back(oracle::Written(action));
+        delivered.push_back(testing::CompactText(action));
     }
     return delivered;
 }

@@ -1,20 +1,7 @@
 # What the package checks share: running a command that must succeed, finding the one package file
 # of a pattern, asserting, and building and running the consumer project against an unpacked tree.
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "failed (${result}): ${ARGN}")
-  endif()
-endfunction()
-
-# run, in the folder given.
-function(run_in folder)
-  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${folder} RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "failed (${result}) in ${folder}: ${ARGN}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/run_command.cmake)
 
 # Sets variable to the output of the command, which must succeed.
 function(run_output variable)

@@ -30,25 +30,6 @@ std::string Definition(const std::string& smid, const std::string& extra = "") {
     return SimpleResponse(smid, smid + "-ctx", kUnlimited + extra);
 }
 
-// A second connection of the test's own to the SDK's file.
-class OtherWriter {
-public:
-    explicit OtherWriter(const std::string& file) {
-        EXPECT_EQ(sqlite3_open(file.c_str(), &connection_), SQLITE_OK);
-    }
-    ~OtherWriter() { sqlite3_close(connection_); }
-    OtherWriter(const OtherWriter&) = delete;
-    OtherWriter& operator=(const OtherWriter&) = delete;
-
-    void Run(const char* sql) {
-        EXPECT_EQ(sqlite3_exec(connection_, sql, nullptr, nullptr, nullptr), SQLITE_OK)
-            << sql << ": " << sqlite3_errmsg(connection_);
-    }
-
-private:
-    sqlite3* connection_ = nullptr;
-};
-
 // One way for the database to refuse every write while it is armed.
 struct Fault {
     const char* name;
@@ -80,11 +61,12 @@ protected:
         static const std::vector<Fault> faults = {
             {"another instance holds the lock past the wait", "database is locked",
              [](const std::string& file, FaultVfs&) {
-                 Holder() = std::make_unique<OtherWriter>(file);
-                 Holder()->Run("BEGIN EXCLUSIVE");
+                 // Another instance's connection, holding the lock.
+                 Holder() = std::make_unique<DirectConnection>(file);
+                 Holder()->Exec("BEGIN EXCLUSIVE");
              },
              [](FaultVfs&) {
-                 Holder()->Run("COMMIT");
+                 Holder()->Exec("COMMIT");
                  Holder().reset();
              }},
             {"a full disk", "database or disk is full",
@@ -95,7 +77,8 @@ protected:
              [](FaultVfs&) { sqlite3_hard_heap_limit64(0); }},
             {"another writer's trigger refuses", "refused",
              [](const std::string& file, FaultVfs&) {
-                 OtherWriter(file).Run(
+                 ExecuteSql(
+                     file,
                      "CREATE TRIGGER refuse_insert BEFORE INSERT ON datastore BEGIN SELECT RAISE(ABORT, "
                      "'refused'); END; CREATE TRIGGER refuse_update BEFORE UPDATE ON datastore BEGIN SELECT "
                      "RAISE(ABORT, 'refused'); END;");
@@ -104,8 +87,8 @@ protected:
         };
         return faults;
     }
-    static std::unique_ptr<OtherWriter>& Holder() {
-        static std::unique_ptr<OtherWriter> holder;
+    static std::unique_ptr<DirectConnection>& Holder() {
+        static std::unique_ptr<DirectConnection> holder;
         return holder;
     }
 
@@ -113,8 +96,8 @@ protected:
     void Disarm(const Fault& fault) {
         fault.disarm(vfs_);
         // The trigger is the other writer's own; it goes when that writer takes it away.
-        OtherWriter(DatabaseFile())
-            .Run("DROP TRIGGER IF EXISTS refuse_insert; DROP TRIGGER IF EXISTS refuse_update");
+        ExecuteSql(DatabaseFile(),
+                   "DROP TRIGGER IF EXISTS refuse_insert; DROP TRIGGER IF EXISTS refuse_update");
     }
 
     FaultVfs vfs_;
@@ -263,7 +246,7 @@ TEST_F(KnownMeansStoredTest, WhatIsStillOwedWhenTheSessionClosesIsWrittenThen) {
 // completion counted.
 TEST_F(KnownMeansStoredTest, AnUpdateThatFindsNoRowIsAFailedWriteAndTheNextTextStoresTheRow) {
     StartWithOld();
-    OtherWriter(DatabaseFile()).Run("DELETE FROM datastore WHERE SMID = 'old'");
+    ExecuteSql(DatabaseFile(), "DELETE FROM datastore WHERE SMID = 'old'");
     EXPECT_EQ(sdk->SetContext("old-ctx"), Success);
     EXPECT_EQ(host->Lines("Log: Database write failed"),
               Lines{"Log: Database write failed for SMID old: no row of the SMID to update"});

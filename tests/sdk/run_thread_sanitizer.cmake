@@ -3,12 +3,7 @@
 # report of ThreadSanitizer fails the run.
 # Usage: cmake -DSOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... -DCXX=... -P run_thread_sanitizer.cmake
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "failed (${result}): ${ARGN}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/run_command.cmake)
 
 # A compiler or a system that cannot run a ThreadSanitizer program cannot run the check.
 file(MAKE_DIRECTORY ${WORK_DIR})

@@ -2,7 +2,7 @@
 // crash: a call made while another thread's call on the same object is in progress returns Failure
 // (false, no description) before it reads or changes anything, and logs one line from its own
 // thread. Separate objects are independent. Also built alone under ThreadSanitizer
-// (tests/threads/run_thread_sanitizer.cmake).
+// (tests/sdk/run_thread_sanitizer.cmake).
 #include <condition_variable>
 #include <cstdint>
 #include <functional>

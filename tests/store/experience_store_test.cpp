@@ -7,93 +7,22 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include "experimentation/Exceptions.h"
+#include "support/database_rows.h"
 #include "support/temp_dir.h"
 
 namespace experimentation {
 namespace {
 
 using ordwin::serialize::MismatchedType;
+using testing::DirectConnection;
 using testing::TempDir;
 
-// One row as text, in the table's column order; a NULL value is nullopt.
-using Row = std::vector<std::optional<std::string>>;
+using Row = testing::TextRow;
 
 constexpr char kCreateTable[] =
     "CREATE TABLE datastore (SMID TEXT,Content TEXT,ExpSessionCount INTEGER,ExpInvalidated INTEGER)";
-
-// A second connection of the test's own to the store's file: rows are prepared and inspected
-// through it, never through the store under test.
-class DirectConnection {
-public:
-    explicit DirectConnection(const std::string& path) {
-        EXPECT_EQ(sqlite3_open(path.c_str(), &connection_), SQLITE_OK) << path;
-    }
-    ~DirectConnection() { sqlite3_close(connection_); }
-    DirectConnection(const DirectConnection&) = delete;
-    DirectConnection& operator=(const DirectConnection&) = delete;
-
-    bool Exec(const std::string& sql) {
-        const bool done = sqlite3_exec(connection_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (!done) ADD_FAILURE() << sql << ": " << sqlite3_errmsg(connection_);
-        return done;
-    }
-
-    // Every row the query gives, each value as its text.
-    std::vector<Row> Query(const std::string& sql) {
-        std::vector<Row> rows;
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(connection_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(connection_);
-            return rows;
-        }
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            Row row;
-            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-                if (text == nullptr) {
-                    row.emplace_back();
-                } else {
-                    row.emplace_back(std::string(text, sqlite3_column_bytes(statement, c)));
-                }
-            }
-            rows.push_back(std::move(row));
-        }
-        sqlite3_finalize(statement);
-        return rows;
-    }
-
-    // Appends rows in one transaction, so that tens of thousands of them take no time.
-    void Insert(const std::vector<Row>& rows) {
-        Exec("BEGIN");
-        sqlite3_stmt* statement = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(connection_, "INSERT INTO datastore VALUES (?,?,?,?)", -1, &statement,
-                                     nullptr),
-                  SQLITE_OK);
-        for (const Row& row : rows) {
-            for (std::size_t c = 0; c < row.size(); ++c) {
-                const int index = static_cast<int>(c + 1);
-                if (row[c]) {
-                    sqlite3_bind_text(statement, index, row[c]->data(), static_cast<int>(row[c]->size()),
-                                      SQLITE_TRANSIENT);
-                } else {
-                    sqlite3_bind_null(statement, index);
-                }
-            }
-            EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
-            sqlite3_reset(statement);
-        }
-        sqlite3_finalize(statement);
-        Exec("COMMIT");
-    }
-
-    int VariableLimit() { return sqlite3_limit(connection_, SQLITE_LIMIT_VARIABLE_NUMBER, -1); }
-
-private:
-    sqlite3* connection_ = nullptr;
-};
 
 // What ReadRows gave: the outcome and each row, the counters as the numbers they were read as.
 struct ReadResult {

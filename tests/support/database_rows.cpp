@@ -73,6 +73,71 @@ void ExecuteSql(const std::string& file, const std::string& sql) {
     sqlite3_free(message);
 }
 
+DirectConnection::DirectConnection(const std::string& file) {
+    EXPECT_EQ(sqlite3_open(file.c_str(), &connection_), SQLITE_OK) << file;
+}
+
+DirectConnection::~DirectConnection() {
+    sqlite3_close(connection_);
+}
+
+bool DirectConnection::Exec(const std::string& sql) {
+    const bool done = sqlite3_exec(connection_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!done) ADD_FAILURE() << sql << ": " << sqlite3_errmsg(connection_);
+    return done;
+}
+
+std::vector<TextRow> DirectConnection::Query(const std::string& sql) {
+    std::vector<TextRow> rows;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(connection_, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sql << ": " << sqlite3_errmsg(connection_);
+        return rows;
+    }
+    const std::unique_ptr<sqlite3_stmt, Finalizer> statement(raw);
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+        TextRow row;
+        for (int c = 0; c < sqlite3_column_count(raw); ++c) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, c));
+            if (text == nullptr) {
+                row.emplace_back();
+            } else {
+                row.emplace_back(std::string(text, sqlite3_column_bytes(raw, c)));
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void DirectConnection::Insert(const std::vector<TextRow>& rows) {
+    Exec("BEGIN");
+    sqlite3_stmt* raw = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(connection_, "INSERT INTO datastore VALUES (?,?,?,?)", -1, &raw, nullptr),
+              SQLITE_OK);
+    {
+        const std::unique_ptr<sqlite3_stmt, Finalizer> statement(raw);
+        for (const TextRow& row : rows) {
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                const int index = static_cast<int>(c + 1);
+                if (row[c]) {
+                    sqlite3_bind_text(raw, index, row[c]->data(), static_cast<int>(row[c]->size()),
+                                      SQLITE_TRANSIENT);
+                } else {
+                    sqlite3_bind_null(raw, index);
+                }
+            }
+            EXPECT_EQ(sqlite3_step(raw), SQLITE_DONE);
+            sqlite3_reset(raw);
+        }
+    }
+    Exec("COMMIT");
+}
+
+int DirectConnection::VariableLimit() {
+    return sqlite3_limit(connection_, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+}
+
 std::string FindDatabaseFile(const TempDir& dir) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         const auto name = entry.path().filename().u8string();
