@@ -13,7 +13,6 @@
 // it reports an ExperimentationException with its reason. The configuration's texts cross
 // NUL-terminated: one that holds a NUL is refused with an ArgumentException.
 using System;
-using System.Collections.Generic;
 using System.Runtime.ExceptionServices;
 using System.Runtime.InteropServices;
 using System.Text;
@@ -99,6 +98,11 @@ namespace Experimentation
         readonly Native.FeatureFlags featureFlags_;
         readonly Native.Release release_;
 
+        // The AppInterface properties of the configuration, in the order of experimentation_host_config.
+        static readonly string[] ConfigurationNames = {"Guid", "AppId", "ClientDomain", "KorvelUrl", "ProxyUrl",
+                                                       "UserName", "PassWord", "ProductLanguage", "ProductVersion",
+                                                       "DatabaseNameSuffix"};
+
         public ExperimentationSDK(AppInterface host)
         {
             host_ = host;
@@ -134,7 +138,7 @@ namespace Experimentation
             var texts = new IntPtr[members.Length];
             try {
                 for (int i = 0; i < members.Length; ++i)
-                    texts[i] = Native.CopyTerminated(members[i] ?? "", "a configuration member");
+                    texts[i] = Native.CopyTerminated(members[i] ?? "", ConfigurationNames[i]);
                 var config = new Native.Config {
                     struct_size = (uint)Marshal.SizeOf(typeof(Native.Config)),
                     guid = texts[0], app_id = texts[1], client_domain = texts[2], korvel_url = texts[3],
@@ -146,7 +150,7 @@ namespace Experimentation
                 // A failing create has released the host already; only the reason is left.
                 if (status != OK) {
                     if (created != null) created.SetHandleAsInvalid();
-                    Throw(status, "experimentation_sdk_create failed");
+                    Throw(status, CreateError());
                 }
                 // The handle keeps the delegates alive until it destroys the SDK, which calls release.
                 created.Callbacks = new object[] {send_, databaseDirectory_, accessToken_, performAction_, log_,
@@ -309,6 +313,13 @@ namespace Experimentation
             return Error.Failure;
         }
 
+        // Why this thread's last create failed: no handle is left whose last error could say it.
+        static string CreateError()
+        {
+            string reason = Native.Read(Native.experimentation_last_create_error());
+            return reason.Length > 0 ? reason : "experimentation_sdk_create failed";
+        }
+
         static void Throw(int status, string reason)
         {
             if (status == E_NO_MEMORY) throw new OutOfMemoryException(reason);
@@ -382,6 +393,8 @@ namespace Experimentation
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
             public static extern int experimentation_sdk_create(ref Host host, ref Config config, out SdkHandle sdk);
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
+            public static extern IntPtr experimentation_last_create_error();
+            [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
             public static extern void experimentation_sdk_destroy(IntPtr sdk);
             [DllImport(Library, CallingConvention = CallingConvention.Cdecl)]
             public static extern int experimentation_sdk_handle_response(SdkHandle sdk, byte[] response, int fromStore);
@@ -426,20 +439,44 @@ namespace Experimentation
             // UTF-8, with the lone surrogates U+DC80..U+DCFF back as the bytes they stand for.
             public static byte[] Encode(string text)
             {
-                var bytes = new List<byte>(text.Length);
+                return Encode(text, 0);
+            }
+
+            // The same, followed by `zeros` zero bytes, in one array.
+            static byte[] Encode(string text, int zeros)
+            {
+                if (!HasSurrogate(text)) {
+                    byte[] plain = new byte[Encoding.UTF8.GetByteCount(text) + zeros];
+                    Encoding.UTF8.GetBytes(text, 0, text.Length, plain, 0);
+                    return plain;
+                }
+                // A UTF-16 unit is at most three bytes of UTF-8 (a pair four for its two units), an
+                // escape one.
+                byte[] bytes = new byte[checked(text.Length * 3 + zeros)];
+                int length = 0, start = 0;
                 for (int i = 0; i < text.Length; ++i) {
                     char unit = text[i];
-                    int length = char.IsHighSurrogate(unit) && i + 1 < text.Length && char.IsLowSurrogate(text[i + 1]) ? 2 : 1;
-                    if (length == 1 && unit >= '\uDC80' && unit <= '\uDCFF') {
-                        bytes.Add((byte)(unit - 0xDC00));
+                    if (!char.IsSurrogate(unit)) continue;
+                    if (char.IsHighSurrogate(unit) && i + 1 < text.Length && char.IsLowSurrogate(text[i + 1])) {
+                        ++i;
                         continue;
                     }
-                    if (length == 1 && char.IsSurrogate(unit))
+                    if (unit < '\uDC80' || unit > '\uDCFF')
                         throw new ArgumentException("a lone surrogate that stands for no byte cannot cross");
-                    bytes.AddRange(Encoding.UTF8.GetBytes(text.Substring(i, length)));
-                    i += length - 1;
+                    length += Encoding.UTF8.GetBytes(text, start, i - start, bytes, length);
+                    bytes[length++] = (byte)(unit - 0xDC00);
+                    start = i + 1;
                 }
-                return bytes.ToArray();
+                length += Encoding.UTF8.GetBytes(text, start, text.Length - start, bytes, length);
+                Array.Resize(ref bytes, length + zeros);
+                return bytes;
+            }
+
+            static bool HasSurrogate(string text)
+            {
+                foreach (char unit in text)
+                    if (char.IsSurrogate(unit)) return true;
+                return false;
             }
 
             // The length of the valid UTF-8 sequence at bytes[i], or 0 when there is none.
@@ -484,10 +521,7 @@ namespace Experimentation
             {
                 if (text == null) return null;
                 if (text.IndexOf('\0') >= 0) throw new ArgumentException(name + " holds a NUL character", name);
-                byte[] encoded = Encode(text);
-                byte[] bytes = new byte[encoded.Length + 1];
-                Array.Copy(encoded, bytes, encoded.Length);
-                return bytes;
+                return Encode(text, 1);
             }
 
             // Unmanaged memory holding text NUL-terminated, for the configuration; freed with FreeHGlobal.

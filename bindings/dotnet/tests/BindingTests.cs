@@ -361,10 +361,31 @@ namespace Experimentation.Tests
 
             var withNul = new RecordingHost();
             withNul.Guid = "g\0";
-            Check.Throws<ArgumentException>(() => new ExperimentationSDK(withNul));
+            Check.Equal("Guid", Check.Throws<ArgumentException>(() => new ExperimentationSDK(withNul)).ParamName);
+            withNul = new RecordingHost();
+            withNul.DatabaseNameSuffix = "\0";
+            Check.True(Check.Throws<ArgumentException>(() => new ExperimentationSDK(withNul)).Message
+                           .StartsWith("DatabaseNameSuffix holds a NUL character"), "the member is named");
             var nullAnswer = new RecordingHost();
             nullAnswer.Directory = null;
             Check.Throws<ArgumentNullException>(() => new ExperimentationSDK(nullAnswer));
+        }
+
+        public static void AFailedCreateSaysWhy()
+        {
+            // Every callback of this binding's answers 0 or holds the host's exception, so the
+            // library's own reasons are provoked below it: a create with an empty host struct.
+            const BindingFlags inside = BindingFlags.NonPublic | BindingFlags.Public | BindingFlags.Static;
+            Type native = typeof(ExperimentationSDK).GetNestedType("Native", BindingFlags.NonPublic);
+            object[] arguments = {Activator.CreateInstance(native.GetNestedType("Host")),
+                                  Activator.CreateInstance(native.GetNestedType("Config")), null};
+            Check.Equal(-1, (int)native.GetMethod("experimentation_sdk_create").Invoke(null, arguments));
+            MethodInfo createError = typeof(ExperimentationSDK).GetMethod("CreateError", inside);
+            string reason = (string)createError.Invoke(null, null);
+            Check.True(reason.StartsWith("host->struct_size is 0, smaller than"), "the library's reason: " + reason);
+            // A create that succeeds leaves no reason: the binding's own text stands in.
+            new ExperimentationSDK(new RecordingHost()).Dispose();
+            Check.Equal("experimentation_sdk_create failed", (string)createError.Invoke(null, null));
         }
 
         public static void ANullHostGivesTheInertObject()

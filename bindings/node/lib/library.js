@@ -27,9 +27,10 @@ const prototypes = {
   release: koffi.proto('void experimentation_release(void *user)'),
 };
 
+// The two structs are declared by name: the prototypes below and koffi.sizeof() refer to them so.
 const callbackFields = {};
 for (const [name, prototype] of Object.entries(prototypes)) callbackFields[name] = koffi.pointer(prototype);
-const HostStruct = koffi.struct('experimentation_host', {
+koffi.struct('experimentation_host', {
   struct_size: 'uint32_t',
   user_data: 'void *',
   ...callbackFields,
@@ -44,8 +45,8 @@ const CONFIG_MEMBERS = [
   ['database_name_suffix', 'databaseNameSuffix'],
 ];
 const configFields = {struct_size: 'uint32_t'};
-for (const [member] of CONFIG_MEMBERS) configFields[member] = 'const char *';
-const ConfigStruct = koffi.struct('experimentation_host_config', configFields);
+for (const [member] of CONFIG_MEMBERS) configFields[member] = 'const void *';
+koffi.struct('experimentation_host_config', configFields);
 
 const FUNCTIONS = [
   'uint32_t experimentation_abi_version()',
@@ -53,6 +54,7 @@ const FUNCTIONS = [
   'int32_t experimentation_text_set(void *out, const void *bytes, size_t length)',
   'int32_t experimentation_sdk_create(const experimentation_host *host, ' +
     'const experimentation_host_config *config, _Out_ void **sdk)',
+  'void *experimentation_last_create_error()',
   'void experimentation_sdk_destroy(void *sdk)',
   'int32_t experimentation_sdk_handle_response(void *sdk, const void *response, int32_t from_store)',
   'int32_t experimentation_sdk_set_context(void *sdk, const void *context, size_t length)',
@@ -135,4 +137,4 @@ function library() {
   return loaded;
 }
 
-module.exports = {library, prototypes, HostStruct, ConfigStruct, CONFIG_MEMBERS, koffi};
+module.exports = {library, prototypes, CONFIG_MEMBERS, koffi};

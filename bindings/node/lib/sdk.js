@@ -6,7 +6,6 @@ const {decode, encode} = require('./text');
 
 const OK = 0;
 const FAILURE = 1;
-const E_HOST = -2;
 const E_NO_MEMORY = -3;
 const E_BUSY = -4;
 const STATUS_NAMES = {
@@ -177,36 +176,43 @@ class Sdk {
                           `library calls; it never calls ${name}`, 'ExperimentationWarning');
     }
     this._lib = library();
-    this._session = new Session(this._lib, host);
-
+    // The configuration is checked before any callback is registered: a member that cannot cross
+    // must not cost koffi's slots.
     const config = {struct_size: koffi.sizeof('experimentation_host_config')};
     for (const [member, property] of CONFIG_MEMBERS) {
       const value = host[property] === undefined ? '' : host[property];
       if (typeof value !== 'string') throw new TypeError(`host.${property} must be a string`);
-      if (value.includes('\0')) throw new TypeError(`host.${property} holds a NUL character`);
-      config[member] = value;
+      config[member] = toTerminated(value, `host.${property}`);
     }
-    const session = this._session;
+    const session = new Session(this._lib, host);
+    this._session = session;
     const callbacks = {struct_size: koffi.sizeof('experimentation_host'), user_data: null, ...session.callbacks};
     const out = [null];
     let status;
     try {
-      status = session.call(() => this._lib.sdk_create(callbacks, config, out));
+      status = session.call(() => {
+        try {
+          return this._lib.sdk_create(callbacks, config, out);
+        } catch (error) {
+          // koffi refused the arguments before the library saw the callbacks: nothing holds them.
+          session.released = true;
+          throw error;
+        }
+      });
     } finally {
       // A failing create has released the host already.
       session.unregisterWhenDone();
     }
-    if (status !== OK) this._throw(status, 'experimentation_sdk_create failed');
+    // The reason is kept for this thread until its next create.
+    if (status !== OK) {
+      this._throw(status, readTerminated(this._lib.last_create_error()) || 'experimentation_sdk_create failed');
+    }
     session.handle = out[0];
     forgotten.register(this, session, this);
   }
 
   get _callbacks() {
     return this._session.callbacks;
-  }
-
-  get _released() {
-    return this._session.released;
   }
 
   _throw(status, reason) {

@@ -114,12 +114,58 @@ test('close() from inside a host call takes effect when the call returns', () =>
   assert.equal(sdk._callbacks, null);
 });
 
+test('a create that fails without a host exception says why', () => {
+  // A callback that fails and leaves no exception of the host's behind: only the library can tell
+  // which one it was, and how.
+  const {library, prototypes, koffi} = require('../lib/library');
+  const lib = library();
+  const create = lib.sdk_create;
+  const failing = koffi.register(() => 7, koffi.pointer(prototypes.get_feature_flags));
+  lib.sdk_create = (host, config, out) => create({...host, get_feature_flags: failing}, config, out);
+  try {
+    assert.throws(() => new experimentation.Sdk(new RecordingHost()), (error) =>
+      error instanceof ExperimentationError && error.code === 'E_HOST' &&
+      error.message === 'the host\'s get_feature_flags callback returned 7 during construction');
+  } finally {
+    lib.sdk_create = create;
+    koffi.unregister(failing);
+  }
+});
+
 test('callbacks are unregistered at close(), so that SDKs do not use up koffi\'s slots', () => {
   // koffi has 8192 slots for registered callbacks; each SDK holds seven while it is open.
   for (let i = 0; i < 1300; ++i) new experimentation.Sdk(new RecordingHost()).close();
   const host = new RecordingHost();
   host.throwFrom.set('getAccessToken', new HostError('create fails'));
   for (let i = 0; i < 1300; ++i) assert.throws(() => new experimentation.Sdk(host), HostError);
+});
+
+test('a configuration that cannot cross costs no koffi slots, and one that can crosses byte for byte', () => {
+  // More refusals than koffi has slots (8192) for the seven callbacks a create registers.
+  const bad = [['guid', 'g\0'], ['appId', 7], ['databaseNameSuffix', null]];
+  for (let i = 0; i < 9000; ++i) {
+    const host = new RecordingHost();
+    const [property, value] = bad[i % bad.length];
+    host[property] = value;
+    assert.throws(() => new experimentation.Sdk(host), TypeError);
+  }
+  // koffi refusing the arguments itself, before the library sees the callbacks.
+  const lib = require('../lib/library').library();
+  const create = lib.sdk_create;
+  lib.sdk_create = () => {
+    throw new TypeError('refused by koffi');
+  };
+  try {
+    for (let i = 0; i < 1300; ++i) assert.throws(() => new experimentation.Sdk(new RecordingHost()), /by koffi/);
+  } finally {
+    lib.sdk_create = create;
+  }
+  const host = new RecordingHost();
+  host.appId = 'a\udcff';  // the byte 0xff, which is not UTF-8
+  const sdk = new experimentation.Sdk(host);
+  assert.match(host.take().find((line) => line.startsWith('Command: InitExp')), /"AppId":"a\udcff"/);
+  assert.equal(sdk.handleResponse(simpleResponse('e', 'c')), Result.SUCCESS);
+  sdk.close();
 });
 
 test('the binding refuses what cannot cross', () => {

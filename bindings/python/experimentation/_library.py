@@ -78,6 +78,7 @@ _PROTOTYPES: Dict[str, Tuple[Any, List[Any]]] = {
     "experimentation_sdk_create": (
         status, [ctypes.POINTER(HostStruct), ctypes.POINTER(ConfigStruct),
                  ctypes.POINTER(_sdk_p)]),
+    "experimentation_last_create_error": (ctypes.c_char_p, []),
     "experimentation_sdk_destroy": (None, [_sdk_p]),
     "experimentation_sdk_handle_response": (status, [_sdk_p, _text,
                                                      ctypes.c_int32]),

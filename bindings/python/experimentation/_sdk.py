@@ -16,13 +16,8 @@ Argument = Union[str, bytes, bytearray]
 
 _OK = 0
 _FAILURE = 1
-_E_INVALID_ARGUMENT = -1
-_E_HOST = -2
 _E_NO_MEMORY = -3
 _E_BUSY = -4
-_E_INTERNAL = -5
-
-_NUL_TERMINATED = ctypes.c_size_t(-1).value
 
 
 class Error(enum.IntEnum):
@@ -202,12 +197,16 @@ class Sdk:
                             ctypes.byref(config), ctypes.byref(handle))
         if result != _OK:
             # The library has released the host already; only the reason is
-            # left to report.
-            self._raise(result, "experimentation_sdk_create failed")
+            # left to report, kept for this thread until its next create.
+            reason = _to_str(self._lib.experimentation_last_create_error())
+            self._raise(result, reason or "experimentation_sdk_create failed")
         self._handle = handle
         # A forgotten close() still closes the database, when the object goes
-        # out of scope. The finalizer holds the session (and its callbacks),
-        # never the Sdk.
+        # out of scope. The finalizer holds the library and the handle only:
+        # the session holds the host, which may hold this Sdk, and a finalizer
+        # that held it would keep the Sdk alive for ever. The session and its
+        # callbacks are still there when the finalizer runs, since an object's
+        # finalizers run before its attributes are cleared.
         self._finalizer = weakref.finalize(self, _destroy, self._lib, handle)
         self._finalizer.atexit = False
 

@@ -81,6 +81,17 @@ def test_host_methods_that_answer_wrongly_raise_from_the_call():
         experimentation.Sdk(host)
 
 
+def test_a_create_that_fails_without_a_host_exception_says_why(monkeypatch):
+    # A callback that fails and leaves no exception of the host's behind:
+    # only the library can tell which one it was, and how.
+    monkeypatch.setattr(_sdk._Session, "guard",
+                        lambda session, operation: lambda *arguments: 7)
+    with pytest.raises(RuntimeError) as caught:
+        experimentation.Sdk(RecordingHost())
+    assert str(caught.value) == ("the host's get_feature_flags callback "
+                                 "returned 7 during construction")
+
+
 def test_calls_from_inside_a_host_call_are_refused_but_describe():
     host = RecordingHost()
     seen = []

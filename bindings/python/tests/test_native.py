@@ -44,6 +44,17 @@ def test_an_sdk_out_of_scope_is_released_without_a_collection(folder):
         gc.enable()
 
 
+def test_an_sdk_that_its_host_holds_is_destroyed_at_a_collection():
+    # Sdk -> session -> host -> Sdk: only the garbage collector frees it,
+    # and only if its finalizer does not hold the session.
+    host = RecordingHost()
+    host.sdk = experimentation.Sdk(host)
+    finalizer = host.sdk._finalizer
+    del host
+    gc.collect()
+    assert not finalizer.alive
+
+
 def test_a_host_method_that_looks_like_one_but_is_not_is_a_warning():
     for name in ("perform_actions", "getFeatureFlags", "get_featureflags",
                  "Log"):
