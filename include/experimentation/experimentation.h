@@ -30,6 +30,10 @@
  *     <operation>" (no line for experimentation_sdk_describe()), and the last error is left to the
  *     call in progress.
  *
+ *   A refused call's log line goes to the host's log callback on the refused thread, possibly while
+ *   the call in progress logs on its own: a host that shares a handle between threads needs a log
+ *   callback that is safe on two threads at once.
+ *
  *   experimentation_sdk_destroy() from inside a callback, or from another thread while a call is in
  *   progress, takes effect when that call returns; the handle must not be used after it.
  * - **ABI.** Structs only ever grow at their end (struct_size says which version the host
